@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <clocale>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -266,6 +267,10 @@ void startQtFrontend(int& argc, char** argv, const LaunchOptions& options) {
   if (app == nullptr) {
     app = new QApplication(argc, argv);
     QApplication::setApplicationName("Vantor");
+    // Qt adopts the environment's locale; keep its language and character
+    // set but write and read numbers with a point everywhere: the log,
+    // titles, the clipboard and scripts must not change with the locale.
+    std::setlocale(LC_NUMERIC, "C");
   }
   gQtFrontend = new QtFrontend(options);
   setFrontend(gQtFrontend);
