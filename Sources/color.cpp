@@ -62,6 +62,14 @@ void ChooseAColor(int theColType) {
   requestUpdate(data->window());
 }
 
+void contrastingColor(const float* background, float* line) {
+  // Relative luminance with the Rec. 709 weights; mid grey and lighter get
+  // black, so a white background keeps its black lines.
+  const float luminance = 0.2126f * background[0] + 0.7152f * background[1] + 0.0722f * background[2];
+  const float value = luminance >= 0.5f ? 0.0f : 1.0f;
+  line[0] = line[1] = line[2] = value;
+}
+
 void setBackground(int which) {
   PlotData* data = GetPlotData();
   if (data == nullptr) return;

@@ -14,6 +14,10 @@ void convertToRGBColor(float* aCol, RGBColor& bCol);
 // Each channel divided by 65535.
 void convertToglColor(RGBColor aCol, float* bCol);
 
+// Black on a light background, white on a dark one (by the background's
+// luminance), for lines that must show whatever the background.
+void contrastingColor(const float* background, float* line);
+
 // Runs the colour picker preset to aCol (three floats, 0..1) and writes the
 // chosen colour back; a cancelled pick leaves aCol at its 16-bit round trip.
 void ChooseAColor(float* aCol);

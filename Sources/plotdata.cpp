@@ -11,6 +11,7 @@
 #include "../common/utilities.h"
 #include "../maps.h"
 #include "aglFonts.h"
+#include "color.h"
 #include "text.h"
 #include "windows.h"
 
@@ -196,7 +197,12 @@ void PlotData::draw(Rect updateRect) {
     case cobWebPlot: {
       theMap->cobweb(plot);
       theMap->drawF(plot, xstart, dh, num);
-      glColor3fv(glBLACK);
+      // The diagonal must show on the plot's own background, whatever it is.
+      GLfloat background[4];
+      glGetFloatv(GL_COLOR_CLEAR_VALUE, background);
+      float diagonalColor[3];
+      contrastingColor(background, diagonalColor);
+      glColor3fv(diagonalColor);
       double m = std::max(xmin, ymin);
       double M = std::min(xmax, ymax);
       drawLine(vect{m, m}, vect{M, M});

@@ -185,6 +185,29 @@ RGBColor portBackColour(WindowPtr w) {
 
 void setBackgroundColour(float v) { bkgrndCol[0] = bkgrndCol[1] = bkgrndCol[2] = v; }
 
+TEST(ContrastingColor, BlackOnLightBackgroundsWhiteOnDarkOnes) {
+  const struct {
+    const char* name;
+    Rgb3 background;
+    Rgb3 expected;
+  } cases[] = {
+      {"white", {1, 1, 1}, {0, 0, 0}},
+      {"black", {0, 0, 0}, {1, 1, 1}},
+      {"mid grey", {0.5f, 0.5f, 0.5f}, {0, 0, 0}},
+      {"just below mid grey", {0.49f, 0.49f, 0.49f}, {1, 1, 1}},
+      {"pure red (luminance 0.21)", {1, 0, 0}, {1, 1, 1}},
+      {"pure green (luminance 0.72)", {0, 1, 0}, {0, 0, 0}},
+      {"pure blue (luminance 0.07)", {0, 0, 1}, {1, 1, 1}},
+      {"yellow (luminance 0.93)", {1, 1, 0}, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    float line[3] = {0.25f, 0.25f, 0.25f};
+    contrastingColor(c.background.data(), line);
+    EXPECT_TRUE(sameColor(c.expected.data(), line))
+        << c.name << ": expected " << describe(c.expected.data()) << ", found " << describe(line);
+  }
+}
+
 using Backgrounds = AppDesktop;
 
 TEST_F(Backgrounds, BlackAndWhiteGoToTheFrontPlotOnly) {

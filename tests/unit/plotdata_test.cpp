@@ -385,6 +385,33 @@ TEST_F(PlotDataTest, DrawEndsWithDiagonalAndUnitSquare) {
   }
 }
 
+TEST_F(PlotDataTest, DiagonalContrastsWithTheBackground) {
+  map()->t = 0;
+  data->toggleShow(showAxes);  // off: only the graph and the diagonal
+  const struct {
+    const char* name;
+    Rgb background;
+    Rgb diagonal;
+  } cases[] = {
+      {"white", {1, 1, 1}, {0, 0, 0}},
+      {"black", {0, 0, 0}, {1, 1, 1}},
+      {"navy", {0, 0, 0.5f}, {1, 1, 1}},
+      {"yellow", {1, 1, 0}, {0, 0, 0}},
+  };
+  for (const auto& k : cases) {
+    data->setDrawable();
+    glClearColor(k.background[0], k.background[1], k.background[2], 1);
+    Rect all{0, 0, short(kHeight), short(kWidth)};
+    Capture c = capture([&] { data->draw(all); });
+    ASSERT_FALSE(c.segments.empty()) << k.name << ": expected the diagonal, found no segments";
+    const Rgb& found = c.segments.back().color;
+    EXPECT_TRUE(sameColor(found, k.diagonal.data()))
+        << k.name << " background: expected the diagonal in (" << k.diagonal[0] << ", " << k.diagonal[1] << ", "
+        << k.diagonal[2] << "), found (" << found[0] << ", " << found[1] << ", " << found[2] << ")";
+  }
+  glClearColor(1, 1, 1, 1);
+}
+
 // ---- registry ----
 
 TEST_F(PlotDataTest, RegistryFindsPlotWindowsBehindOtherWindows) {
