@@ -155,9 +155,18 @@ class circle : public Map {
 
 #define NO_OPENGL "You must have the OpenGL Library installed"
 #define BADCOORDINATES "You must have xmin<xmax and ymin<ymax."
+#define UNSHOWABLECOORDINATES "These bounds are too close together or too far apart to show."
 
 // View bounds a plot can use: xmn < xmx and ymn < ymx with finite extents.
 bool boundsAreValid(double xmn, double xmx, double ymn, double ymx);
+
+// The widest or tallest picture a view is ever drawn at.
+inline constexpr int kLargestPictureSide = 16384;
+
+// The one rule for whether a view can be shown, whoever sets it (the bounds
+// dialog, the zoom): valid bounds, both finite, whose pixel scales stay
+// finite and above zero at every picture size up to kLargestPictureSide.
+bool viewIsShowable(double xmn, double xmx, double ymn, double ymx);
 
 // The plot object of one plot window: its context, map, plot type, show
 // flags, view bounds and the scales between map and window coordinates.

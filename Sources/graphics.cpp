@@ -57,16 +57,6 @@ RubberBand& band() {
 
 bool shiftIsDown() { return isPressed(kVK_Shift) != 0; }
 
-// A view that a window can show: finite bounds in order whose extents and
-// pixel scales are finite and not zero.
-bool isShowable(const ViewBounds& b, int width, int height) {
-  if (!boundsAreValid(b.xmn, b.xmx, b.ymn, b.ymx)) return false;
-  if (!std::isfinite(b.xmn) || !std::isfinite(b.ymn)) return false;
-  const double dh = width / (b.xmx - b.xmn);
-  const double dv = height / (b.ymx - b.ymn);
-  return std::isfinite(dh) && std::isfinite(dv) && dh > 0 && dv > 0;
-}
-
 // One axis of zooming out: the view scaled about the rectangle's centre.
 std::pair<double, double> zoomOutAxis(double low, double high, double from, double to) {
   const double origin = (from + to) * 0.5;
@@ -76,7 +66,7 @@ std::pair<double, double> zoomOutAxis(double low, double high, double from, doub
 
 }  // namespace
 
-ZoomOutcome zoomBounds(int type, vect v, vect w, int width, int height, ViewBounds& view) {
+ZoomOutcome zoomBounds(int type, vect v, vect w, ViewBounds& view) {
   if (w.x < v.x) std::swap(v.x, w.x);
   if (w.y < v.y) std::swap(v.y, w.y);
   // Written so that not-a-number counts as no extent.
@@ -88,7 +78,7 @@ ZoomOutcome zoomBounds(int type, vect v, vect w, int width, int height, ViewBoun
     std::tie(next.xmn, next.xmx) = zoomOutAxis(view.xmn, view.xmx, v.x, w.x);
     std::tie(next.ymn, next.ymx) = zoomOutAxis(view.ymn, view.ymx, v.y, w.y);
   }
-  if (!isShowable(next, width, height)) return ZoomOutcome::outOfRange;
+  if (!viewIsShowable(next.xmn, next.xmx, next.ymn, next.ymx)) return ZoomOutcome::outOfRange;
   view = next;
   return ZoomOutcome::applied;
 }
@@ -159,10 +149,7 @@ void dragCoordinates(int type) {
 
   ViewBounds view;
   data->getCoordinates(&view.xmn, &view.xmx, &view.ymn, &view.ymx);
-  Rect bounds;
-  GetLocalWindowBounds(data->window(), bounds);
-  ZoomOutcome outcome = zoomBounds(type, data->physicalCoordinates(stPt), data->physicalCoordinates(endPt),
-                                   bounds.right - bounds.left, bounds.bottom - bounds.top, view);
+  ZoomOutcome outcome = zoomBounds(type, data->physicalCoordinates(stPt), data->physicalCoordinates(endPt), view);
   // A rectangle with pixels along both axes but no extent in map
   // coordinates: the doubles between the view's bounds have run out.
   if (outcome == ZoomOutcome::noExtent && stPt.h != endPt.h && stPt.v != endPt.v) outcome = ZoomOutcome::outOfRange;

@@ -35,8 +35,8 @@ enum class ZoomOutcome {
 };
 
 // The zoom arithmetic: the view after a drag between the map points v and w
-// (any two opposite corners) in a window of width x height pixels. Type 1
+// (any two opposite corners). Type 1
 // makes the rectangle the view; any other type scales the view about the
 // rectangle's centre by the ratio of the view to the rectangle, per axis.
 // The view changes only when the outcome is applied.
-ZoomOutcome zoomBounds(int type, vect v, vect w, int width, int height, ViewBounds& view);
+ZoomOutcome zoomBounds(int type, vect v, vect w, ViewBounds& view);

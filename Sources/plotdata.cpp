@@ -140,6 +140,14 @@ bool boundsAreValid(double xmn, double xmx, double ymn, double ymx) {
   return xmn < xmx && ymn < ymx && std::isfinite(xmx - xmn) && std::isfinite(ymx - ymn);
 }
 
+bool viewIsShowable(double xmn, double xmx, double ymn, double ymx) {
+  if (!boundsAreValid(xmn, xmx, ymn, ymx) || !std::isfinite(xmn) || !std::isfinite(ymn)) return false;
+  // A subnormal extent passes the order test but gives infinite pixels per unit.
+  const double dh = kLargestPictureSide / (xmx - xmn);
+  const double dv = kLargestPictureSide / (ymx - ymn);
+  return std::isfinite(dh) && std::isfinite(dv);
+}
+
 void PlotData::chooseCoordinates() {
   double xmn = xmin, xmx = xmax, ymn = ymin, ymx = ymax;
   Str255 desc;
@@ -147,6 +155,8 @@ void PlotData::chooseCoordinates() {
   short result = GetParams(desc, "xmn=%lf xmx=%lf ymn=%lf ymx=%lf", &xmn, &xmx, &ymn, &ymx);
   if (!boundsAreValid(xmn, xmx, ymn, ymx))
     Advise(CFSTR(BADCOORDINATES));
+  else if (!viewIsShowable(xmn, xmx, ymn, ymx))
+    Advise(CFSTR(UNSHOWABLECOORDINATES));
   else if (result == 1)
     setCoordinates(xmn, xmx, ymn, ymx);
 }

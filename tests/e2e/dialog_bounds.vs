@@ -41,3 +41,13 @@ dialog ok
 expect sheet "Error reading data (bad format?). Please try again"
 sheet ok
 expect plot bounds 0 2 -1 1
+
+# Bounds in order but too close together to give finite pixel scales are
+# refused by the same rule as the zoom, and the view stays.
+menu "Window" "View Bounds…"
+dialog set 1 "0"
+dialog set 2 "1e-320"
+dialog ok
+expect alert "These bounds are too close together or too far apart to show."
+alert ok
+expect plot bounds 0 2 -1 1

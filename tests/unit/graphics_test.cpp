@@ -90,7 +90,7 @@ TEST(ZoomBounds, FollowsTheZoomArithmetic) {
   };
   for (const ZoomCase& c : cases) {
     ViewBounds view = c.view;
-    const ZoomOutcome outcome = zoomBounds(c.type, c.v, c.w, 500, 500, view);
+    const ZoomOutcome outcome = zoomBounds(c.type, c.v, c.w, view);
     EXPECT_EQ(c.outcome, outcome) << c.name << ": expected outcome " << describe(c.outcome) << ", found "
                                   << describe(outcome);
     const double tolerance = outcome == ZoomOutcome::applied ? kTolerance : 0;
