@@ -76,6 +76,9 @@ class Map {
   void setTime();
   void setInitial(double x);
   double getInitial();
+  // xt = f applied t times to x0; Command-period stops it early with t
+  // lowered to the iterations done.
+  void advanceOrbit();
   void setParameter(double p1, int num);
   void setParameter(double delta);
   void setParameter(int num);

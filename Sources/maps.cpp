@@ -1,5 +1,6 @@
 // The map families: defaults, map steps, Lyapunov averages, critical points,
 // and the operations that change a map's orbit state and parameters.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include "../common/setValues.h"
 #include "../maps.h"
 #include "color.h"
+#include "events.h"
+#include "text.h"
 #include "windows.h"
 
 namespace {
@@ -56,8 +59,7 @@ void Map::setTime(long time) {
   if (time < 0) time = 0;
   if (time > INT32_MAX) time = INT32_MAX;
   t = static_cast<SInt32>(time);
-  xt = x0;
-  for (SInt32 k = 0; k < t; ++k) xt = f(xt);
+  advanceOrbit();
 }
 
 void Map::setTime() {
@@ -68,9 +70,25 @@ void Map::setTime() {
 }
 
 void Map::setInitial(double x) {
-  xt = x;
   x0 = x;
-  for (SInt32 k = 0; k < t; ++k) xt = f(xt);
+  advanceOrbit();
+}
+
+void Map::advanceOrbit() {
+  // Command-period is looked at about every 100,000 single steps: cheap next
+  // to the steps, and often enough that t = 2^31 with n = 32767 stops at once.
+  constexpr SInt32 kStepsPerPoll = 100000;
+  const SInt32 perPoll = std::max<SInt32>(1, kStepsPerPoll / std::max<SInt32>(n, 1));
+  xt = x0;
+  for (SInt32 k = 0; k < t; ++k) {
+    if (k > 0 && k % perPoll == 0 && userCancel()) {
+      // What was done stays, and xt is f applied t times to x0 again.
+      t = k;
+      printToText("Iterations stopped: t = %ld", long(k));
+      return;
+    }
+    xt = f(xt);
+  }
 }
 
 double Map::getInitial() { return x0; }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "plot_fixture.h"
@@ -331,6 +332,64 @@ TEST_F(BarsTest, ExitTimeWithNoIterationsIsZeroEverywhere) {
   m->t = 0;
   Capture c = capture([&] { m->exitTime(window, 0.1, 10, 5); });
   for (const Segment& s : c.segments) EXPECT_EQ(s.to.v, 297) << "every exit time is 0 when t = 0";
+}
+
+// ---- recomputing the orbit point ----
+
+// Single logistic steps, counted in 64 bits: n steps per iteration of f^n.
+double iterateLogisticSteps(double mu, double x, long long steps) {
+  for (long long k = 0; k < steps; ++k) x = (mu * x) * (1 - x);
+  return x;
+}
+
+TEST_F(OrbitsTest, CommandPeriodStopsALongOrbitRecomputation) {
+  const struct {
+    const char* name;
+    int n;
+    bool bySetTime;  // else setInitial with t already huge
+  } cases[] = {
+      {"setTime, n = 1", 1, true},
+      {"setTime, n = 32767", 32767, true},
+      {"setInitial, n = 1", 1, false},
+      {"setInitial, n = 32767", 32767, false},
+  };
+  constexpr long kHuge = 2000000000;
+  for (const auto& c : cases) {
+    Map* m = map();
+    m->mu = 3.9;
+    m->n = c.n;
+    m->t = 0;
+    m->x0 = 0.3;
+    {
+      CancelKeysHeld cancel;
+      if (c.bySetTime) {
+        m->setTime(kHuge);
+      } else {
+        m->t = kHuge;
+        m->setInitial(0.3);
+      }
+    }
+    EXPECT_GT(m->t, 0) << c.name << ": expected some iterations before the stop, found t = " << m->t;
+    EXPECT_LT(m->t, kHuge) << c.name << ": expected the stop to lower t below " << kHuge << ", found " << m->t;
+    EXPECT_EQ(m->x0, 0.3) << c.name << ": expected x0 kept at 0.3, found " << m->x0;
+    const double expected = iterateLogisticSteps(3.9, 0.3, (long long)m->t * c.n);
+    EXPECT_EQ(m->xt, expected) << c.name << ": expected xt = f^t(x0) = " << expected << " for t = " << m->t
+                               << ", found " << m->xt;
+    const std::string line = "Iterations stopped: t = " + std::to_string(m->t);
+    EXPECT_NE(textWindowContents().find(line), std::string::npos)
+        << c.name << ": expected the log to say \"" << line << "\"";
+  }
+}
+
+TEST_F(OrbitsTest, WithoutCommandPeriodEveryIterationIsDone) {
+  Map* m = map();
+  m->mu = 3.9;
+  m->n = 3;
+  m->x0 = 0.3;
+  m->setTime(250000);  // several polls
+  EXPECT_EQ(m->t, 250000) << "expected t = 250000, found " << m->t;
+  const double expected = iterateLogisticSteps(3.9, 0.3, 750000);
+  EXPECT_EQ(m->xt, expected) << "expected xt = f^250000(0.3) with n = 3, found " << m->xt;
 }
 
 }  // namespace
