@@ -94,6 +94,59 @@ TEST(MapFamilies, SingleStepsAtKnownValues) {
   }
 }
 
+// Each family at a point where every term of its step and of its Lyapunov
+// term matters, so that a wrong sign or factor anywhere shows. The expected
+// values were computed with GNU bc -l at 40 digits (scale=40) from the
+// formulas: f, the term ln|f'| taken at the iterate after each step, and
+// its mean over two steps; the circle map uses the same omega and 2 pi as
+// the program (0.6180339887498949, 6.283185307179586).
+struct FamilyPoint {
+  const char* family;
+  std::function<Map*()> make;
+  double mu;
+  double x;
+  double step;      // f(x) with n = 1
+  double oneTerm;   // df(x) with n = 1
+  double twoTerms;  // df(x) with n = 2
+};
+
+TEST(MapFamilies, StepsAndLyapunovTermsWhereEveryTermMatters) {
+  const FamilyPoint cases[] = {
+      // 3.7 * 0.3 * 0.7 = 0.777; term ln|3.7 (1 - 2 * 0.777)|
+      {"logistic", [] { return new logistic; }, 3.7, 0.3, 0.777, 0.7177422274153255175827595232767777,
+       0.3804774713419957315610867196153831},
+      // 1.5 cos 0.7; term ln|1.5 sin x1|
+      {"cosine", [] { return new cosine; }, 1.5, 0.7, 1.1472632809267326393837899852877974,
+       0.3129578653732209565522422739549454, 0.0852620350930125883674838850593328},
+      // 1.2 tan 0.4; term ln|1.2 / cos^2 x1|
+      {"tangent", [] { return new tangent; }, 1.2, 0.4, 0.5073518624857941143779625125983484,
+       0.4515930892363491296728031368002635, 0.5582124843401646397839944817268910},
+      // 0.7 (2.4 - 0.49) = 1.337; term ln|2.4 - 3 * 1.337^2|
+      {"cubic", [] { return new cubic; }, 2.4, 0.7, 1.337, 1.0861033774379375484851439045455736,
+       0.0704495870105847773987683961514375},
+      // 0.4 exp(2.6 * 0.6); term ln|1 - 2.6 x1| + 2.6 (1 - x1)
+      {"exponential", [] { return new exponential; }, -2.6, 0.4, 1.9035284980551416247535742017659966,
+       -0.9756676277804306998558859490985954, 0.2562742980031048238711787430262844},
+      // frac(0.3 + omega + 0.7 sin(0.6 pi) / 2 pi); term ln|1 + 0.7 cos(2 pi x1)|
+      {"circle", [] { return new circle; }, 0.7, 0.3, 0.0239897307595868900609162323120690,
+       0.5259484975100991435284974657741998, 0.0241998868973671311716199349694576},
+  };
+  for (const FamilyPoint& c : cases) {
+    std::unique_ptr<Map> m(c.make());
+    m->mu = c.mu;
+    m->n = 1;
+    const double step = m->f(c.x);
+    EXPECT_NEAR(step, c.step, kTight) << c.family << ": expected f(" << c.x << ") = " << c.step << ", found " << step;
+    const double one = m->df(c.x);
+    EXPECT_NEAR(one, c.oneTerm, kTight) << c.family << ": expected the Lyapunov term " << c.oneTerm << " at x = "
+                                        << c.x << ", found " << one;
+    m->n = 2;
+    const double two = m->df(c.x);
+    EXPECT_NEAR(two, c.twoTerms, kTight) << c.family << ": expected the mean of two terms " << c.twoTerms
+                                         << " from x = " << c.x << ", found " << two;
+  }
+}
+
 TEST(MapFamilies, LogisticPeriodTwoOrbit) {
   logistic m;
   m.mu = 3.2;
