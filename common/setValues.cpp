@@ -3,6 +3,7 @@
 // back through the caller's pointers.
 #include "setValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -134,6 +135,21 @@ short ParseFormat(const char* formStr, Str255* text, short* form) {
   return count;
 }
 
+Rect KeepOnScreen(const Rect& frame, const Rect& screen) {
+  // Right and bottom first, so that a frame too large for the screen ends
+  // with its top-left corner on it.
+  auto shift = [](int low, int high, int screenLow, int screenHigh) {
+    int d = high > screenHigh ? screenHigh - high : 0;
+    if (low + d < screenLow) d = screenLow - low;
+    return short(d);
+  };
+  short dh = shift(frame.left, frame.right, screen.left, screen.right);
+  short dv = shift(frame.top, frame.bottom, screen.top, screen.bottom);
+  Rect moved = frame;
+  OffsetRect(&moved, dh, dv);
+  return moved;
+}
+
 void OpenDataDialog(int& height) {
   Rect screen = ScreenBounds();
   dataDialog = OpenWindowFromNib(CFSTR("Common"), CFSTR("Parameters"));
@@ -248,10 +264,16 @@ short GetParams(ConstStr255Param descStr, const char* formStr, ...) {
   short h = short(dialogHeight - kRowPitch * (kMaxFields - rows) - (hasSymmetry ? kRowPitch : 0));
   SizeWindow(dataDialog, width, h, false);
 
-  // Keep the whole dialog on the screen, with room below it.
+  // Keep the whole dialog on the screen, frame and title bar included, with
+  // room below it: a corner kept from a larger desktop must not leave OK and
+  // Cancel off this one.
   Rect screen = ScreenBounds();
-  if (content.top + h + kKeepAboveBottom > screen.bottom) {
-    MoveWindow(dataDialog, content.left, short(std::max<int>(screen.bottom - h - kKeepAboveBottom, screen.top)),
+  screen.bottom = short(std::max<int>(screen.bottom - kKeepAboveBottom, screen.top));
+  Rect frame;
+  GetWindowBounds(dataDialog, kWindowStructureRgn, &frame);
+  Rect fitted = KeepOnScreen(frame, screen);
+  if (!EqualRect(&fitted, &frame)) {
+    MoveWindow(dataDialog, short(content.left + fitted.left - frame.left), short(content.top + fitted.top - frame.top),
                false);
   }
 

@@ -32,8 +32,14 @@ short GetParams(ConstStr255Param descStr, const char* formStr, ...);
 // there are. Parsing stops after kMaxFields conversions.
 short ParseFormat(const char* formStr, Str255* text, short* form);
 
+// The window frame moved in, by as little as it takes, so that it lies
+// wholly on the screen; a frame larger than the screen keeps its top-left
+// corner on it.
+Rect KeepOnScreen(const Rect& frame, const Rect& screen);
+
 // Creates the dialog, puts it at the remembered corner when that lies on
-// the usable screen, and sets height to its content height.
+// the usable screen, and sets height to its content height. GetParams then
+// moves the sized dialog wholly onto the screen.
 void OpenDataDialog(int& height);
 
 // The dialog's control-hit handler; userData is the call's ParamRecord.

@@ -99,6 +99,21 @@ void showSheet(AlertType type, WindowRef parent, CFStringRef message, bool withC
   ShowSheetWindow(sheet, parent);
 }
 
+// What the about box listens to: the mouse, keys and quit requests (the
+// classic mDownMask | mUpMask | keyDownMask | highLevelEventMask).
+constexpr EventMask kAboutEvents = EventMask((1u << mouseDown) | (1u << mouseUp) | (1u << keyDown) | 0x0400u);
+constexpr unsigned char kKeypadEnter = 0x4C;
+
+// A click closes the about box, and so do the keys of an alert's buttons:
+// Return, Enter, Escape and Command-period.
+bool closesAboutBox(const EventRecord& event) {
+  if (event.what == mouseDown || event.what == mouseUp || event.what == kHighLevelEvent) return true;
+  if (event.what != keyDown) return false;
+  auto keyCode = static_cast<unsigned char>((event.message & keyCodeMask) >> 8);
+  return keyCode == kVK_Return || keyCode == kKeypadEnter || keyCode == kVK_Escape ||
+         (keyCode == kVK_ANSI_Period && (event.modifiers & cmdKey) != 0);
+}
+
 }  // namespace
 
 WindowRef OpenWindowFromNib(CFStringRef nibName, CFStringRef wTitle) {
@@ -331,13 +346,14 @@ void DoAboutBox() {
   Str255 version;
   if (GetVersionString(version) == noErr) DrawString(version);
   QDFlushPortBuffer(GetWindowPort(about), nullptr);
-  Point where;
-  MouseTrackingResult result = 0;
   BeginAppModalStateForWindow(about);
+  EventRecord event;
   do {
-    TrackMouseLocation(GetWindowPort(about), &where, &result);
-  } while (result != kMouseTrackingMouseDown && result != kMouseTrackingMouseUp);
+    WaitNextEvent(kAboutEvents, &event, 30, nullptr);
+  } while (!closesAboutBox(event));
   EndAppModalStateForWindow(about);
   DisposeWindow(about);
   SetPort(saved);
+  // A quit asked for meanwhile is carried out once the box is gone.
+  if (event.what == kHighLevelEvent) AEProcessAppleEvent(&event);
 }

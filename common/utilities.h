@@ -81,5 +81,6 @@ void cStrCopy(const char* p1, char* p2);
 // short version of the first 'vers' resource. 0 when found, -1 otherwise
 // (aStr untouched).
 OSStatus GetVersionString(StringPtr aStr);
-// The splash window with the version in white; waits for a click.
+// The splash window with the version in white; waits for a click, Return,
+// Enter, Escape or Command-period.
 void DoAboutBox();

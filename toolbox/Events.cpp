@@ -12,6 +12,7 @@
 #include "Frontend.h"
 #include "internal/EventQueue.h"
 #include "internal/Hooks.h"
+#include "internal/WidgetControls.h"
 #include "internal/WindowRecord.h"
 
 namespace tb {
@@ -244,18 +245,33 @@ bool convertInput(const RawInput& in, EventRecord* ev, RgnHandle mouseRgn) {
   return false;
 }
 
-bool maskAllows(EventMask mask, EventKind what) { return what < 16 ? (mask & (1u << what)) != 0 : true; }
+// A sheet in front answers the keys of its buttons, as a window-modal alert
+// does; the program never sees them.
+bool sheetTakesKey(const RawInput& in) {
+  if (in.kind != InputKind::KeyDown && in.kind != InputKind::AutoKey) return false;
+  WindowRef front = FrontWindow();
+  return tb::isSheet(front) && tb::handleWindowKey(front, in);
+}
+
+constexpr EventMask kHighLevelEventMask = 0x0400;
+
+bool maskAllows(EventMask mask, EventKind what) {
+  if (what == kHighLevelEvent) return (mask & kHighLevelEventMask) != 0;
+  return what < 16 ? (mask & (1u << what)) != 0 : true;
+}
 
 // One pass over what is pending; true when an event was produced.
 bool takeEvent(EventMask mask, EventRecord* ev, RgnHandle mouseRgn) {
   if (maskAllows(mask, activateEvt) && takeActivateEvent(ev)) return true;
   RawInput in;
-  if (tb::takeQuitRequest()) {
+  // A quit request waits for a call that takes high-level events.
+  if (maskAllows(mask, kHighLevelEvent) && tb::takeQuitRequest()) {
     in.kind = InputKind::Quit;
     convertInput(in, ev, mouseRgn);
     return true;
   }
   while (tb::takeInput(in)) {
+    if (sheetTakesKey(in)) continue;
     if (convertInput(in, ev, mouseRgn) && maskAllows(mask, ev->what)) return true;
   }
   if (maskAllows(mask, updateEvt) && takeUpdateEvent(ev)) return true;

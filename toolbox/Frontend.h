@@ -15,6 +15,7 @@
 namespace tb {
 
 enum class CursorShape { Arrow, IBeam, Cross, Watch, ZoomIn, ZoomOut };
+enum class MouseAction { Down, Up, Move };
 
 struct MenuItemModel {
   std::string text;   // Mac Roman
@@ -54,6 +55,12 @@ class Frontend {
   // Lets the toolkit run: input goes to tb::postInput. Waits at most
   // timeoutMs when nothing happens; 0 only takes what is pending.
   virtual void pump(int timeoutMs) = 0;
+  // The mouse at a desktop point, as the window system brings it: a press
+  // where a control's widget lies on top goes to that widget, and the
+  // release and moves that follow go where the press went; anywhere else
+  // it becomes the layer's raw input. modifiers are the Event Manager's
+  // (cmdKey, shiftKey, ...).
+  virtual void deliverMouse(MouseAction action, Point where, UInt16 modifiers) = 0;
   // Windows, their frames or their pixels changed: repaint soon.
   virtual void desktopChanged() = 0;
   virtual void setCursor(CursorShape shape) = 0;

@@ -113,11 +113,19 @@ bool timedOut() {
 }
 
 // Posts the next piece of the current action, if the desktop has the focus.
+// The mouse goes through the front end as a person's does, so that a press
+// on a dialog's button reaches the button.
 bool postNextInput() {
   script::Context& c = driver().context;
   if (c.input.empty() || !desktopHasFocus(c.phase)) return false;
-  postInput(c.input.front());
+  RawInput in = c.input.front();
   c.input.pop_front();
+  switch (in.kind) {
+    case InputKind::MouseDown: frontend().deliverMouse(MouseAction::Down, in.where, in.modifiers); break;
+    case InputKind::MouseUp: frontend().deliverMouse(MouseAction::Up, in.where, in.modifiers); break;
+    case InputKind::MouseMove: frontend().deliverMouse(MouseAction::Move, in.where, in.modifiers); break;
+    default: postInput(in); break;
+  }
   return true;
 }
 

@@ -4,21 +4,20 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QKeyEvent>
-#include <QMainWindow>
 #include <QPainter>
 #include <QStyle>
+#include <QWidget>
 #include <algorithm>
 #include <map>
 #include <vector>
 
+#include "Frontend.h"
 #include "TextUtils.h"
 #include "WidgetControls.h"
 #include "Windows.h"
 #include "internal/Tracking.h"
 #include "internal/WidgetControls.h"
 #include "internal/WindowRecord.h"
-#include "qt/QtFrontend.h"
 
 namespace tb {
 
@@ -34,32 +33,6 @@ const RGBColor kSheetBackground{0xECEC, 0xECEC, 0xECEC};
 std::map<WindowRecord*, WindowRecord*>& parents() {
   static std::map<WindowRecord*, WindowRecord*> map;
   return map;
-}
-
-// Return and Escape typed on the desktop while a sheet is in front belong
-// to the sheet.
-class SheetKeys : public QObject {
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    WindowRef front = FrontWindow();
-    if (!isSheet(front)) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    ControlRef button = nullptr;
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) GetWindowDefaultButton(front, &button);
-    else if (key->key() == Qt::Key_Escape) GetWindowCancelButton(front, &button);
-    else return false;
-    clickControl(button);
-    return true;
-  }
-};
-
-void watchDesktopKeys() {
-  static bool installed = false;
-  QtFrontend* qt = qtFrontend();
-  if (installed || qt == nullptr || qt->mainWindow() == nullptr || qt->mainWindow()->centralWidget() == nullptr) return;
-  qt->mainWindow()->centralWidget()->installEventFilter(new SheetKeys);
-  installed = true;
 }
 
 std::string utf8Of(CFStringRef s) {
@@ -140,7 +113,6 @@ OSStatus CreateStandardSheet(AlertType type, CFStringRef error, CFStringRef expl
                              const AlertStdCFStringAlertParamRec* param, EventTargetRef, WindowRef* outSheet) {
   if (outSheet == nullptr) return paramErr;
   *outSheet = nullptr;
-  tb::watchDesktopKeys();
   const int textLeft = type == kAlertPlainAlert ? tb::kMargin : tb::kMargin * 2 + tb::kIconSize;
   const int textWidth = tb::kSheetWidth - textLeft - tb::kMargin;
   const int messageHeight = std::max(tb::textHeight(tb::utf8Of(error), textWidth, true), 20);

@@ -5,8 +5,9 @@
 // with the message, an informative text, an OK button and an optional
 // Cancel button), ShowSheetWindow, HideSheetWindow, GetSheetWindowParent.
 // While a sheet is shown it stays on its parent (it follows moves and stays
-// just in front of it), the parent's controls take no input, and Return
-// (Escape, when it has one) presses its default (cancel) button. A press
+// just in front of it), the parent's controls take no input, and while it
+// is the front window Return and Enter press its default button, Escape
+// and Command-period its Cancel button (its OK when it has none). A press
 // is a control hit for the handlers installed on the sheet window
 // (CarbonEvents.h); the OK button's command is kHICommandOK, the Cancel
 // button's kHICommandCancel.

@@ -208,6 +208,13 @@ void syncPeer(WidgetPeer& p) {
   } else if (widget->mask() != local) {
     widget->setMask(local);
   }
+  // The keyboard goes back to the desktop, and through the layer to the
+  // sheet, when a field hides or a sheet disables it. The window's focus
+  // widget is where Qt sends keys, whether or not the window is active.
+  QWidget* keys = widget->window()->focusWidget();
+  if ((!visible || !enabled) && keys != nullptr && (keys == widget || widget->isAncestorOf(keys))) {
+    if (QWidget* desk = desktopWidget()) desk->setFocus();
+  }
   if (widget->isEnabled() != enabled) widget->setEnabled(enabled);
   if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
     if (spin->minimum() != GetControlMinimum(p.control) || spin->maximum() != GetControlMaximum(p.control)) {
@@ -218,9 +225,6 @@ void syncPeer(WidgetPeer& p) {
       QSignalBlocker block(spin);
       spin->setValue(GetControlValue(p.control));
     }
-  }
-  if (!visible && widget->hasFocus()) {
-    if (QWidget* desk = desktopWidget()) desk->setFocus();
   }
   if (widget->isHidden() == visible) widget->setVisible(visible);
   bool becameShown = visible && !p.shown;
@@ -237,25 +241,31 @@ void queueHit(unsigned long serial, ControlPartCode part) {
       Qt::QueuedConnection);
 }
 
-bool FieldKeys::eventFilter(QObject*, QEvent* event) {
+bool FieldKeys::eventFilter(QObject* watched, QEvent* event) {
   WidgetPeer* p = peerBySerial(serial_);
   if (p == nullptr) return false;
-  if (event->type() == QEvent::FocusIn) {
-    // A click into a field moves the layer's focus there too.
+  // A click into a field moves the layer's focus there too, also while the
+  // application window is not the active one and Qt's focus stays put.
+  bool pressed = event->type() == QEvent::MouseButtonPress && static_cast<QWidget*>(watched)->isEnabled();
+  if (event->type() == QEvent::FocusIn || pressed) {
     stateOf(p->owner).focus = p->control;
     return false;
   }
   if (event->type() != QEvent::KeyPress) return false;
+  // Under a sheet the keys are the sheet's: they go on to the desktop, which
+  // hands them to the layer.
+  if (attachedSheet(p->owner) != nullptr) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   WindowControlState& state = stateOf(p->owner);
+  ControlRef escapeButton = state.cancelButton != nullptr ? state.cancelButton : state.defaultButton;
   switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       return clickControl(state.defaultButton) || true;
     case Qt::Key_Escape:
-      return clickControl(state.cancelButton) || true;
+      return clickControl(escapeButton) || true;
     case Qt::Key_Period:
-      if (key->modifiers() & Qt::ControlModifier) return clickControl(state.cancelButton) || true;
+      if (key->modifiers() & Qt::ControlModifier) return clickControl(escapeButton) || true;
       return false;
     case Qt::Key_Tab:
       AdvanceKeyboardFocus(p->owner);
@@ -435,7 +445,10 @@ bool handleWindowKey(WindowRef window, const RawInput& key) {
   if (window == nullptr || (key.kind != InputKind::KeyDown && key.kind != InputKind::AutoKey)) return false;
   WindowControlState& state = stateOf(window);
   const bool command = key.modifiers & cmdKey;
-  if (key.keyCode == kVK_Escape || (command && key.keyCode == kVK_ANSI_Period)) return clickControl(state.cancelButton);
+  if (key.keyCode == kVK_Escape || (command && key.keyCode == kVK_ANSI_Period)) {
+    // As in an alert: a window without a Cancel button has only its OK to answer with.
+    return clickControl(state.cancelButton != nullptr ? state.cancelButton : state.defaultButton);
+  }
   if (key.keyCode == kVK_Return || key.keyCode == 0x4C) return clickControl(state.defaultButton);
   if (key.keyCode == kVK_Tab) {
     return (key.modifiers & shiftKey ? ReverseKeyboardFocus(window) : AdvanceKeyboardFocus(window)) == noErr;

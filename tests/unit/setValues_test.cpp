@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractSpinBox>
+#include <QMainWindow>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -536,6 +537,42 @@ TEST_F(ParameterDialogTest, ACallWhileTheReadErrorIsUpEndsWithTheSheet) {
   EXPECT_EQ(nullptr, tb::modalWindow()) << "no modal loop left running";
 }
 
+TEST_F(ParameterDialogTest, TheReadErrorSheetTakesTheKeysFromTheFocusedField) {
+  struct QtKey {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const std::vector<QtKey> keys = {
+      {"Return", Qt::Key_Return, Qt::NoModifier},
+      {"Enter", Qt::Key_Enter, Qt::KeypadModifier},
+      {"Escape", Qt::Key_Escape, Qt::NoModifier},
+      {"Command-period", Qt::Key_Period, Qt::ControlModifier},
+  };
+  for (const QtKey& k : keys) {
+    double x = 0.5;
+    {
+      WhileWaiting person;
+      person.then(fill(0, "?")).then(press(1));
+      ASSERT_EQ(0, GetParams(*desc("Initial Condition"), "x=%lf", &x)) << k.name << ": a bad number";
+    }
+    ASSERT_NE(nullptr, sheetOnDialog()) << k.name << ": expected the read error on the dialog, found no sheet";
+    // A key goes to the application window's focus widget, or to the window
+    // itself when it has none, as Qt delivers a person's key.
+    QWidget* target = tb::qtFrontend()->mainWindow()->focusWidget();
+    if (target == nullptr) target = tb::qtFrontend()->mainWindow();
+    QKeyEvent event(QEvent::KeyPress, k.key, k.modifiers, k.key == Qt::Key_Period ? "." : "");
+    QCoreApplication::sendEvent(target, &event);
+    EventRecord record;
+    for (int i = 0; i < 20; ++i) {
+      GetNextEvent(everyEvent, &record);
+      tb::frontend().pump(0);
+    }
+    EXPECT_EQ(nullptr, sheetOnDialog()) << k.name << ": expected the key to press the sheet's OK, found the sheet up";
+    EXPECT_FALSE(IsWindowVisible(ParameterDialog())) << k.name << ": expected the dialog hidden with the sheet";
+  }
+}
+
 TEST_F(ParameterDialogTest, AFormatWithoutConversionsTouchesNothing) {
   double x = 0.5;
   short result = -1;
@@ -579,6 +616,69 @@ TEST_F(ParameterDialogTest, TheSavedCornerIsUsedOnlyOnTheAvailableScreen) {
       EXPECT_TRUE(r.left != c.saved.h || r.top != c.saved.v) << c.name << ": expected the nib's place, found the saved corner";
       EXPECT_TRUE(PtInRect(Point{r.top, r.left}, &screen)) << c.name << ": the nib's place is on the screen";
     }
+  }
+}
+
+TEST(KeepOnScreen, MovesTheFrameInByAsLittleAsItTakes) {
+  struct FitCase {
+    const char* name;
+    Rect frame;     // top, left, bottom, right
+    Rect expected;
+  };
+  const Rect screen{22, 0, 748, 1024};
+  const std::vector<FitCase> cases = {
+      {"inside", Rect{100, 100, 231, 462}, Rect{100, 100, 231, 462}},
+      {"touching every edge", Rect{22, 0, 748, 1024}, Rect{22, 0, 748, 1024}},
+      {"over the right edge", Rect{100, 900, 231, 1262}, Rect{100, 662, 231, 1024}},
+      {"over the bottom edge", Rect{700, 100, 831, 462}, Rect{617, 100, 748, 462}},
+      {"over the bottom-right corner", Rect{650, 1000, 781, 1362}, Rect{617, 662, 748, 1024}},
+      {"under the menu bar", Rect{0, 100, 131, 462}, Rect{22, 100, 153, 462}},
+      {"left of the screen", Rect{100, -50, 231, 312}, Rect{100, 0, 231, 362}},
+      {"wider than the screen", Rect{100, 300, 231, 1500}, Rect{100, 0, 231, 1200}},
+      {"taller than the screen", Rect{300, 100, 1100, 462}, Rect{22, 100, 822, 462}},
+      {"larger than the screen, far off", Rect{-500, 2000, 1500, 4000}, Rect{22, 0, 2022, 2000}},
+  };
+  for (const FitCase& c : cases) {
+    Rect r = KeepOnScreen(c.frame, screen);
+    EXPECT_TRUE(EqualRect(&r, &c.expected))
+        << c.name << ": expected (t " << c.expected.top << ", l " << c.expected.left << ", b " << c.expected.bottom
+        << ", r " << c.expected.right << "), found (t " << r.top << ", l " << r.left << ", b " << r.bottom << ", r "
+        << r.right << ")";
+  }
+}
+
+TEST_F(ParameterDialogTest, ACornerFromALargerDesktopKeepsTheWholeDialogOnScreen) {
+  const Rect screen = ScreenBounds();
+  struct CornerCase {
+    const char* name;
+    Point saved;  // v, h
+  };
+  const std::vector<CornerCase> cases = {
+      {"near the right edge", Point{200, short(screen.right - 100)}},
+      {"near the bottom-right corner", Point{short(screen.bottom - 30), short(screen.right - 5)}},
+      {"just below the menu bar", Point{screen.top, 300}},
+  };
+  double x = 0.5;
+  if (ParameterDialog() == nullptr) {  // the first call of a run makes the dialog and learns its height
+    WhileWaiting person;
+    person.then(press(2));
+    GetParams(*desc("Initial Condition"), "x=%lf", &x);
+  }
+  for (const CornerCase& c : cases) {
+    ASSERT_TRUE(WritePreference(kDataDialogCorner, c.saved)) << c.name << ": writing the corner";
+    DisposeWindow(ParameterDialog());
+    int height = 0;
+    OpenDataDialog(height);  // a new run's dialog, placed at the saved corner
+    Rect frame{};
+    {
+      WhileWaiting person;
+      person.then(look([&] { GetWindowBounds(ParameterDialog(), kWindowStructureRgn, &frame); })).then(press(2));
+      GetParams(*desc("Initial Condition"), "x=%lf", &x);
+    }
+    EXPECT_GE(frame.left, screen.left) << c.name << ": left of the frame on the screen";
+    EXPECT_GE(frame.top, screen.top) << c.name << ": top of the frame (the title bar) below the menu bar";
+    EXPECT_LE(frame.right, screen.right) << c.name << ": right of the frame, with OK, on the screen";
+    EXPECT_LE(frame.bottom, screen.bottom) << c.name << ": bottom of the frame, with OK, on the screen";
   }
 }
 

@@ -327,6 +327,73 @@ TEST_F(Alerts, NoteAlertWithCancelTellsWhichButton) {
   }
 }
 
+// The keys of a sheet's buttons, as a keyboard or a script brings them to
+// the layer's queue.
+struct SheetKey {
+  const char* name;
+  unsigned char keyCode;
+  unsigned char charCode;
+  EventModifiers modifiers;
+  bool pressesCancel;  // on a sheet with a Cancel button; OK otherwise
+};
+const std::vector<SheetKey> kSheetKeys = {
+    {"Return", kVK_Return, '\r', 0, false},
+    {"Enter", 0x4C, 0x03, 0, false},
+    {"Escape", kVK_Escape, 0x1B, 0, true},
+    {"Command-period", kVK_ANSI_Period, '.', cmdKey, true},
+};
+
+// Posts a key press and lets the event loop take what is pending; returns
+// the key events that reached the program.
+int keyEventsAfter(const SheetKey& k) {
+  tb::RawInput in;
+  in.kind = tb::InputKind::KeyDown;
+  in.keyCode = k.keyCode;
+  in.charCode = k.charCode;
+  in.modifiers = k.modifiers;
+  tb::postInput(in);
+  int keys = 0;
+  EventRecord event;
+  for (int i = 0; i < 20; ++i) {
+    if (GetNextEvent(everyEvent, &event) && (event.what == keyDown || event.what == autoKey)) ++keys;
+    tb::frontend().pump(0);
+  }
+  return keys;
+}
+
+TEST_F(Alerts, TheFrontSheetAnswersTheKeysOfAnAlert) {
+  for (const SheetKey& k : kSheetKeys) {
+    // The stop sheet has OK alone: every key presses it.
+    ShowWindow(parent_);
+    SheetAlert(kAlertStopAlert, true, parent_, CFSTR("Error reading data (bad format?). Please try again"));
+    ASSERT_NE(nullptr, sheet()) << k.name << ": expected the stop sheet, found none";
+    EXPECT_EQ(0, keyEventsAfter(k)) << k.name << ": expected the sheet to take the key, found it passed to the program";
+    EXPECT_EQ(nullptr, sheet()) << k.name << ": expected the stop sheet closed by its OK, found it still up";
+    EXPECT_FALSE(IsWindowVisible(parent_)) << k.name << ": expected OK to hide the parent, found it shown";
+    // With Cancel, Escape and Command-period press Cancel.
+    ShowWindow(parent_);
+    int pushed = 1;
+    NoteAlertWithCancel(parent_, CFSTR("Really?"), &pushed);
+    ASSERT_NE(nullptr, sheet()) << k.name << ": expected the note sheet, found none";
+    EXPECT_EQ(0, keyEventsAfter(k)) << k.name << ": expected the note sheet to take the key";
+    EXPECT_EQ(nullptr, sheet()) << k.name << ": expected the note sheet closed, found it still up";
+    EXPECT_EQ(k.pressesCancel ? 0 : 1, pushed) << k.name << ": expected " << (k.pressesCancel ? "Cancel" : "OK")
+                                               << " pressed (0 for Cancel), found buttonPushed " << pushed;
+  }
+}
+
+TEST_F(Alerts, ASheetBehindAnotherWindowLeavesTheKeysToTheProgram) {
+  SheetAlert(kAlertStopAlert, false, parent_, CFSTR("Behind"));
+  ASSERT_NE(nullptr, sheet()) << "expected the sheet, found none";
+  WindowRef front = nullptr;
+  const Rect r{100, 700, 300, 900};
+  ASSERT_EQ(noErr, CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &r, &front));
+  ShowWindow(front);
+  SelectWindow(front);
+  EXPECT_EQ(1, keyEventsAfter(kSheetKeys[0])) << "expected Return to reach the program when another window is in front";
+  EXPECT_NE(nullptr, sheet()) << "expected the sheet behind to stay up";
+  DisposeWindow(front);
+}
 
 TEST_F(Alerts, WithoutAParentTheAlertsAreModal) {
   EXPECT_EQ("Stopped", modalMessage([] { StopAlert(nullptr, CFSTR("Stopped")); })) << "StopAlert without a parent";
@@ -511,6 +578,39 @@ TEST(AboutBox, ShowsTheVersionInWhiteUntilAClick) {
   EXPECT_FALSE(tb::isAlive(seen)) << "the about window is disposed of after the click";
   EXPECT_EQ(nullptr, tb::modalWindow()) << "no modal window after the about box";
   FlushEvents(everyEvent, 0);
+}
+
+TEST(AboutBox, ClosesOnTheKeysOfAnAlert) {
+  for (const SheetKey& k : kSheetKeys) {
+    WindowRef seen = nullptr;
+    WhileWaiting person;
+    person.then([&] {
+      WindowRef front = FrontWindow();
+      if (front == nullptr || tb::modalWindow() != front) return false;
+      seen = front;
+      tb::RawInput in;  // a key of no button first: it does nothing
+      in.kind = tb::InputKind::KeyDown;
+      in.keyCode = 0x00;
+      in.charCode = 'a';
+      tb::postInput(in);
+      return true;
+    });
+    person.then([&] {
+      if (!tb::isAlive(seen)) return false;
+      tb::RawInput in;
+      in.kind = tb::InputKind::KeyDown;
+      in.keyCode = k.keyCode;
+      in.charCode = k.charCode;
+      in.modifiers = k.modifiers;
+      tb::postInput(in);
+      return true;
+    });
+    DoAboutBox();
+    EXPECT_TRUE(person.finished()) << k.name << ": expected the about box open until the key, found it closed before";
+    EXPECT_FALSE(tb::isAlive(seen)) << k.name << ": expected the about window disposed of after the key";
+    EXPECT_EQ(nullptr, tb::modalWindow()) << k.name << ": expected no modal window after the about box";
+    FlushEvents(everyEvent, 0);
+  }
 }
 
 }  // namespace

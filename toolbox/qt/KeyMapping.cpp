@@ -68,4 +68,13 @@ unsigned short macModifiersFor(Qt::KeyboardModifiers modifiers) {
   return m;
 }
 
+Qt::KeyboardModifiers qtModifiersFor(unsigned short macModifiers) {
+  Qt::KeyboardModifiers m;
+  if (macModifiers & cmdKey) m |= Qt::ControlModifier;
+  if (macModifiers & shiftKey) m |= Qt::ShiftModifier;
+  if (macModifiers & optionKey) m |= Qt::AltModifier;
+  if (macModifiers & controlKey) m |= Qt::MetaModifier;
+  return m;
+}
+
 }  // namespace tb

@@ -12,5 +12,6 @@ struct MacKey {
 
 MacKey macKeyFor(int qtKey, const QString& text, bool shift);
 unsigned short macModifiersFor(Qt::KeyboardModifiers modifiers);
+Qt::KeyboardModifiers qtModifiersFor(unsigned short macModifiers);
 
 }  // namespace tb

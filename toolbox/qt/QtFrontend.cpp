@@ -17,8 +17,10 @@
 
 #include "../TextUtils.h"
 #include "../internal/EventQueue.h"
+#include "../internal/Hooks.h"
 #include "../internal/WidgetControls.h"
 #include "DesktopWidget.h"
+#include "KeyMapping.h"
 
 namespace tb {
 
@@ -131,6 +133,41 @@ void QtFrontend::pump(int timeoutMs) {
   wake.setSingleShot(true);
   wake.start(timeoutMs);
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void QtFrontend::deliverMouse(MouseAction action, Point where, UInt16 modifiers) {
+  const QPoint onDesktop(where.h, where.v - kMenuBarHeight);
+  const Qt::KeyboardModifiers keys = qtModifiersFor(modifiers);
+  // Qt sends the release and the moves of a press to whatever took the
+  // press (a widget, or the desktop), wherever the mouse is by then.
+  // A press the desktop took shows as the layer's button held.
+  const bool held = pressedWidget_ || buttonPosted();
+  QWidget* target = pressedWidget_;
+  if (action == MouseAction::Down || !held) {
+    target = where.v >= kMenuBarHeight ? desktop_->childAt(onDesktop) : nullptr;
+  }
+  if (action == MouseAction::Down) pressedWidget_ = target;
+  else if (action == MouseAction::Up) pressedWidget_ = nullptr;
+  if (target == nullptr) {
+    // The desktop or the menu bar: what they post for a person's mouse.
+    InputKind kind = action == MouseAction::Down ? InputKind::MouseDown
+                     : action == MouseAction::Up ? InputKind::MouseUp
+                                                 : InputKind::MouseMove;
+    postMouse(int(kind), QPoint(where.h, where.v), keys);
+    return;
+  }
+  QEvent::Type type = action == MouseAction::Down ? QEvent::MouseButtonPress
+                      : action == MouseAction::Up ? QEvent::MouseButtonRelease
+                                                  : QEvent::MouseMove;
+  Qt::MouseButton button = action == MouseAction::Move ? Qt::NoButton : Qt::LeftButton;
+  Qt::MouseButtons buttons = action == MouseAction::Down || (action == MouseAction::Move && held)
+                                 ? Qt::MouseButtons(Qt::LeftButton)
+                                 : Qt::MouseButtons(Qt::NoButton);
+  QPoint local = target->mapFrom(desktop_, onDesktop);
+  QMouseEvent event(type, local, desktop_->mapToGlobal(onDesktop), button, buttons, keys);
+  // Through QApplication::notify, as a real click: a disabled widget passes
+  // the press on to the desktop under it, and a field takes the focus.
+  QCoreApplication::sendEvent(target, &event);
 }
 
 void QtFrontend::desktopChanged() {

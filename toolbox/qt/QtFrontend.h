@@ -29,6 +29,7 @@ class QtFrontend : public Frontend {
   int desktopHeight() const override;
   int menuBarHeight() const override;
   void pump(int timeoutMs) override;
+  void deliverMouse(MouseAction action, Point where, UInt16 modifiers) override;
   void desktopChanged() override;
   void setCursor(CursorShape shape) override;
   CursorShape cursor() const override { return cursor_; }
@@ -72,6 +73,7 @@ class QtFrontend : public Frontend {
   std::unique_ptr<QMainWindow> window_;
   QMenuBar* menuBar_ = nullptr;
   DesktopWidget* desktop_ = nullptr;
+  QPointer<QWidget> pressedWidget_;  // the control widget that took the last press
   std::vector<QAction*> titles_;
   QPointer<QMenu> menu_;
   bool menuOpen_ = false;
