@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# SIGTERM ends Vantor at once from each kind of state it can be in (a modal
-# dialog, an alert, the colour picker, a menu, a drag, the splash, a long
-# redraw), with status 0 and the preference store as it was. Each case's
+# SIGTERM (and SIGINT, for two of the states) ends Vantor at once from each
+# kind of state it can be in (a modal dialog, an alert, the colour picker, a
+# menu, a drag, the splash, a long redraw), with status 0 and the preference
+# store as it was. Each case's
 # script opens the state, prints "ready" and waits for the end; the signal
 # comes from here.
 set -uo pipefail
@@ -30,23 +31,23 @@ store_file="$seed/Vantor/preferences.conf"
 [ -f "$store_file" ] || store_file="$(find "$seed" -type f | head -n 1)"
 [ -n "$store_file" ] && [ -f "$store_file" ] || { echo "quit_signal: expected a preference store under $seed, found none"; exit 1; }
 
-# name | clock option | the state's steps
+# name | signal | clock option | the state's steps
 cases=(
-  'dialog|--virtual-clock|menu "Parameters" "Iterations…"
+  'dialog|TERM|--virtual-clock|menu "Parameters" "Iterations…"
 expect state dialog'
-  'alert|--virtual-clock|menu "Window" "View Bounds…"
+  'alert|INT|--virtual-clock|menu "Window" "View Bounds…"
 dialog set 1 "3"
 dialog ok
 expect alert "You must have xmin<xmax and ymin<ymax."'
-  'color|--virtual-clock|menu "Window" "Background Colour…"
+  'color|TERM|--virtual-clock|menu "Window" "Background Colour…"
 expect color "Choose a Color"'
-  'menu|--virtual-clock|down 70 11
+  'menu|TERM|--virtual-clock|down 70 11
 expect state menu'
-  'window_drag|--virtual-clock|down title plot
+  'window_drag|TERM|--virtual-clock|down title plot
 move 400 300
 expect state tracking'
-  'splash||expect state working'
-  'long_redraw|--virtual-clock|menu "Plot" "Bifurcation"
+  'splash|INT||expect state working'
+  'long_redraw|TERM|--virtual-clock|menu "Plot" "Bifurcation"
 menu "Parameters" "Iterations…"
 dialog set 1 "2000000"
 dialog ok
@@ -57,6 +58,8 @@ failures=0
 for entry in "${cases[@]}"; do
   name="${entry%%|*}"
   rest="${entry#*|}"
+  signal="${rest%%|*}"
+  rest="${rest#*|}"
   clock="${rest%%|*}"
   steps="${rest#*|}"
   store="$work/store-$name"
@@ -78,13 +81,13 @@ for entry in "${cases[@]}"; do
     failures=$((failures + 1)); continue
   fi
   sent=$(date +%s%N)
-  kill -TERM "$app"
+  kill -"$signal" "$app"
   for _ in $(seq 200); do
     kill -0 "$app" 2>/dev/null || break
     sleep 0.01
   done
   if kill -0 "$app" 2>/dev/null; then
-    echo "quit_signal $name: expected the program to end within 2 s of SIGTERM, found it still running"
+    echo "quit_signal $name: expected the program to end within 2 s of SIG$signal, found it still running"
     kill -KILL "$app" 2>/dev/null; wait "$app" 2>/dev/null; app=""
     failures=$((failures + 1)); continue
   fi
@@ -94,7 +97,7 @@ for entry in "${cases[@]}"; do
   ms=$(( ($(date +%s%N) - sent) / 1000000 ))
   after="$(cat "$store/${store_file#"$seed"/}" 2>/dev/null)"
   if [ "$status" -ne 0 ]; then
-    echo "quit_signal $name: expected exit status 0 after SIGTERM, found $status:"; cat "$log"
+    echo "quit_signal $name: expected exit status 0 after SIG$signal, found $status:"; cat "$log"
     failures=$((failures + 1))
   elif [ "$after" != "$before" ]; then
     echo "quit_signal $name: expected the preference store unchanged, found:"; echo "$after"
@@ -103,7 +106,7 @@ for entry in "${cases[@]}"; do
     echo "quit_signal $name: expected the store to read back after the quit, found:"; cat "$log.check"
     failures=$((failures + 1))
   else
-    echo "quit_signal $name: ended ${ms} ms after SIGTERM, status 0, store intact"
+    echo "quit_signal $name: ended ${ms} ms after SIG$signal, status 0, store intact"
   fi
 done
 exit $((failures > 0))
