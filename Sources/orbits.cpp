@@ -7,6 +7,13 @@
 #include "events.h"
 #include "windows.h"
 
+namespace {
+
+// Long inner loops poll the keyboard every 16384 steps.
+constexpr SInt32 kPollMask = 0x3FFF;
+
+}  // namespace
+
 void Map::cobweb(WindowPtr plot) {
   PlotData* pd = GetPlotData(plot);
   SInt32 k = t;
@@ -78,10 +85,16 @@ void Map::bifurcation(WindowPtr plot, double mumn, double dh, int num) {
     mu = double(k) / dh + mumn;
     SInt32 j = t / 10;
     y = y + eps;
-    for (SInt32 i = 0; i < j; ++i) y = f(y);
+    // A column of a long orbit takes long: look at the keyboard (and a quit
+    // request) within it too.
+    for (SInt32 i = 0; i < j; ++i) {
+      y = f(y);
+      if ((i & kPollMask) == kPollMask && userCancel()) break;
+    }
     for (SInt32 i = 0; i < t; ++i) {
       pd->drawPoint(mu, y);
       y = f(y);
+      if ((i & kPollMask) == kPollMask && userCancel()) break;
     }
     if (userCancel()) break;
   }
@@ -157,6 +170,7 @@ void Map::exitTime(WindowPtr plot, double xmin, double dh, int num) {
       x = f(x);
       if (x < xLow || x > xHigh) break;
       j = j + 1;
+      if ((j & kPollMask) == 0 && userCancel()) break;
     }
     pd->drawPoint(xi, 0);
     pd->drawPoint(xi, j);

@@ -1,9 +1,12 @@
 // The Event Manager: raw input becomes event records; activate and update
 // events come from the window list. Waiting always sleeps in the front end
 // until input, a timer or the next caret blink, so an idle program uses no
-// CPU although it asks for a sleep of 0.
+// CPU although it asks for a sleep of 0. A quit request reaches the
+// program's quit handler from wherever the layer waits or pumps: the main
+// loop takes it as a high-level event, every other wait delivers it at once.
 #include "Events.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -31,6 +34,7 @@ struct EventState {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point lastKeyRefresh{};
   std::function<void(bool)> idleHook;
+  std::function<void()> workingHook;
 };
 
 EventState& events() {
@@ -102,10 +106,14 @@ const RawInput* peekInput() { return events().queue.empty() ? nullptr : &events(
 void waitForInput(int timeoutMs) { waitForInputWhen(false, timeoutMs); }
 
 void waitForInputWhen(bool mainLoopIdle, int timeoutMs) {
-  frontend().pump(0);
+  // The main loop's wait leaves a quit request to WaitNextEvent; any other
+  // wait is a modal state that must not hold it back.
+  auto pumpNow = [mainLoopIdle](int ms) { mainLoopIdle ? frontend().pump(ms) : pumpFrontend(ms); };
+  pumpNow(0);
   if (hasInput() || (mainLoopIdle && quitRequested)) return;
   if (events().idleHook) {
     events().idleHook(mainLoopIdle);
+    if (!mainLoopIdle) deliverQuitRequest();
     if (hasInput() || (mainLoopIdle && quitRequested)) return;
   }
   if (events().virtualClock && events().idleHook) {
@@ -113,22 +121,35 @@ void waitForInputWhen(bool mainLoopIdle, int timeoutMs) {
     advanceVirtualTicks(UInt32(timeoutMs * 60 / 1000));
     return;
   }
-  frontend().pump(timeoutMs);
+  pumpNow(timeoutMs);
 }
 
 void waitForDialog(int timeoutMs) {
-  frontend().pump(0);
+  pumpFrontend(0);
   if (events().idleHook) {
     events().idleHook(false);
+    deliverQuitRequest();
     if (events().virtualClock) {
       advanceVirtualTicks(UInt32(timeoutMs * 60 / 1000));
       return;
     }
   }
+  pumpFrontend(timeoutMs);
+}
+
+void pumpFrontend(int timeoutMs) {
   frontend().pump(timeoutMs);
+  deliverQuitRequest();
+}
+
+void whileWorking() {
+  if (!events().workingHook) return;
+  events().workingHook();
+  deliverQuitRequest();
 }
 
 void setIdleHook(std::function<void(bool)> hook) { events().idleHook = std::move(hook); }
+void setWorkingHook(std::function<void()> hook) { events().workingHook = std::move(hook); }
 
 EventModifiers currentModifiers() { return events().modifiers; }
 Point lastMouse() { return events().mouse; }
@@ -290,6 +311,21 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* ev, UInt32 sleepTicks, RgnHan
   return false;
 }
 
+namespace tb {
+
+void deliverQuitRequest() {
+  if (!quitRequested.load() || !quitRequested.exchange(false)) return;
+  EventRecord ev;
+  RawInput in;
+  in.kind = InputKind::Quit;
+  convertInput(in, &ev, nullptr);
+  // The handler ends the program, or refuses as it would from the main loop.
+  // Without one installed yet, the request waits for the main loop.
+  if (AEProcessAppleEvent(&ev) == errAEEventNotHandled) quitRequested = true;
+}
+
+}  // namespace tb
+
 Boolean GetNextEvent(EventMask mask, EventRecord* ev) {
   tb::frontend().pump(0);
   if (takeEvent(mask, ev, nullptr)) return true;
@@ -298,7 +334,7 @@ Boolean GetNextEvent(EventMask mask, EventRecord* ev) {
 }
 
 void FlushEvents(EventMask, EventMask) {
-  tb::frontend().pump(0);
+  tb::pumpFrontend(0);
   tb::flushAllInput();
 }
 
@@ -309,13 +345,14 @@ void GetKeys(KeyMap keys) {
   auto& last = tb::events().lastKeyRefresh;
   if (now - last > std::chrono::milliseconds(5)) {
     last = now;
-    tb::frontend().pump(0);
+    tb::pumpFrontend(0);
+    tb::whileWorking();
   }
   std::memcpy(keys, tb::events().keys, sizeof(KeyMap));
 }
 
 void GetMouse(Point* mouseLoc) {
-  tb::frontend().pump(0);
+  tb::pumpFrontend(0);
   *mouseLoc = tb::lastMouse();
   GlobalToLocal(mouseLoc);
 }
@@ -342,12 +379,17 @@ Boolean StillDown() {
 UInt32 TickCount() { return tb::nowTicks(); }
 
 void Delay(UInt32 ticks, UInt32* finalTicks) {
+  // A pause (the splash) is work in progress for a script: it may quit.
   if (tb::virtualClock()) {
+    tb::pumpFrontend(0);
+    tb::whileWorking();
     tb::advanceVirtualTicks(ticks);
-    tb::frontend().pump(0);
   } else {
     UInt32 end = TickCount() + ticks;
-    while (TickCount() < end) tb::frontend().pump(int((end - TickCount()) * 1000 / 60) + 1);
+    while (TickCount() < end) {
+      tb::pumpFrontend(std::min(50, int((end - TickCount()) * 1000 / 60) + 1));
+      tb::whileWorking();
+    }
   }
   if (finalTicks != nullptr) *finalTicks = TickCount();
 }

@@ -6,6 +6,7 @@
 
 #include "Frontend.h"
 #include "TextUtils.h"
+#include "internal/Hooks.h"
 #include "internal/Pictures.h"
 #include "internal/Port.h"
 #include "internal/WindowRecord.h"
@@ -272,7 +273,7 @@ void InvertRect(const Rect* r) {
 
 OSStatus QDFlushPortBuffer(CGrafPtr port, RgnHandle) {
   if (port != nullptr) tb::portChanged(*port);
-  tb::frontend().pump(0);
+  tb::pumpFrontend(0);
   return noErr;
 }
 

@@ -2,7 +2,9 @@
 // the program starts; then the driver takes one step each time the layer
 // waits for input. Steps that act as a person run when the event loop has
 // nothing left to do, so every redraw that the previous step caused is drawn
-// before the next one looks or acts.
+// before the next one looks or acts. While the program works without
+// waiting (a long redraw, a pause) only steps that need no input run: `quit`
+// and markers.
 #include <QDir>
 #include <chrono>
 #include <cstdio>
@@ -58,7 +60,9 @@ bool desktopHasFocus(Phase phase) {
   return phase != Phase::Alert && phase != Phase::Menu && phase != Phase::ColorPicker;
 }
 
-std::string describe(Phase phase) {
+}  // namespace
+
+std::string script::describePhase(Phase phase) {
   switch (phase) {
     case Phase::Idle:
       if (WindowRef dialog = modalWindow()) return "a modal dialog " + script::quote(script::windowTitle(dialog)) + " open";
@@ -80,9 +84,14 @@ std::string describe(Phase phase) {
       return "the colour picker " + script::quote(qt ? qt->colorPickerPrompt() : std::string()) + " open";
     }
     case Phase::Busy: return "the program waiting in a modal loop";
+    case Phase::Working: return "the program working (a long redraw or a pause)";
   }
   return {};
 }
+
+namespace {
+
+std::string describe(Phase phase) { return script::describePhase(phase); }
 
 [[noreturn]] void fail(int line, const std::string& expected, const std::string& found) {
   Driver& d = driver();
@@ -173,6 +182,26 @@ void onIdle(bool mainLoopIdle) {
   d.running = false;
 }
 
+// The program works without waiting for input: steps that post no input
+// and read nothing may run. Nothing times out here: the work is the
+// program's, not a missed moment.
+void onWorking() {
+  Driver& d = driver();
+  if (d.finished || d.running) return;
+  d.running = true;
+  d.context.phase = Phase::Working;
+  while (d.current < d.steps.size()) {
+    script::Step& step = d.steps[d.current];
+    d.context.line = step.line;
+    Outcome outcome = step.run(d.context);
+    if (outcome.kind == Outcome::Failed) fail(step.line, outcome.expected, outcome.found);
+    if (outcome.kind != Outcome::Done && outcome.kind != Outcome::Yield) break;
+    advance();
+    if (outcome.kind == Outcome::Yield) break;
+  }
+  d.running = false;
+}
+
 // The program ended by itself: a pass only where the script said it would.
 void onProgramExit() {
   Driver& d = driver();
@@ -213,6 +242,7 @@ void startScript(const std::string& path) {
   d.context.outputDir = out != nullptr && *out != '\0' ? out : QDir::currentPath().toStdString();
   d.since = std::chrono::steady_clock::now();
   setIdleHook(onIdle);
+  setWorkingHook(onWorking);
   onExit(onProgramExit);
 }
 

@@ -3,15 +3,19 @@
 #include <QColor>
 #include <QImage>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <optional>
 
 #include "Frontend.h"
 #include "TextUtils.h"
 #include "internal/StateReaders.h"
 #include "internal/MenuBar.h"
 #include "internal/Script.h"
+#include "internal/WidgetControls.h"
 #include "internal/WindowRecord.h"
 #include "qt/QtFrontend.h"
 
@@ -445,9 +449,68 @@ Check parseChecks(Line& line) {
 std::function<Outcome(Context&)> parseExpectCommand(Line& line, bool& endsProgram) {
   if (line.accept("exit")) {
     endsProgram = true;
+    if (line.accept("within")) {
+      // An end that comes from outside (a signal) arrives when it arrives:
+      // the step waits in whatever state the program is, up to the bound.
+      const double seconds = line.number("the seconds to wait for the end");
+      if (!line.failed() && seconds <= 0) line.fail("the seconds to wait must be more than 0");
+      auto started = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+      return [seconds, started](Context& context) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!*started) *started = now;
+        const std::chrono::duration<double> waited = now - **started;
+        if (waited.count() <= seconds) return Outcome::pending();
+        return Outcome::fail("the program to have ended within " + formatNumber(seconds) + " s",
+                             describePhase(context.phase));
+      };
+    }
     return [](Context& context) {
       if (context.phase == Phase::Idle) return Outcome::fail("the program to have ended", "it still running");
       return Outcome::notNow();
+    };
+  }
+  if (line.accept("state")) {
+    // The kind of wait the program is in, as the driver sees it.
+    struct Named {
+      const char* name;
+      Phase phase;
+    };
+    static const Named kStates[] = {{"idle", Phase::Idle},       {"dialog", Phase::Idle},
+                                    {"tracking", Phase::Tracking}, {"menu", Phase::Menu},
+                                    {"alert", Phase::Alert},     {"color", Phase::ColorPicker},
+                                    {"working", Phase::Working}, {"busy", Phase::Busy}};
+    const std::string name = line.word("a state (idle, dialog, tracking, menu, alert, color, working, busy)");
+    const Named* found = nullptr;
+    for (const Named& n : kStates) {
+      if (name == n.name) found = &n;
+    }
+    if (found == nullptr) {
+      if (!line.failed()) {
+        line.fail("expected idle, dialog, tracking, menu, alert, color, working or busy, found " + name);
+      }
+      return nullptr;
+    }
+    const std::string wanted = found->name;
+    const Phase phase = found->phase;
+    // The state may be a moment away (the menu opens at the next wait): the
+    // step waits for it up to the timeout.
+    auto started = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    return [wanted, phase, started](Context& context) {
+      const bool dialogOpen = modalWindow() != nullptr;
+      bool matches = context.phase == phase;
+      if (phase == Phase::Idle) matches = matches && dialogOpen == (wanted == "dialog");
+      const auto now = std::chrono::steady_clock::now();
+      if (!*started) *started = now;
+      if (matches) {
+        started->reset();
+        return Outcome::done();
+      }
+      const std::chrono::duration<double> waited = now - **started;
+      if (waited.count() > context.timeoutSeconds) {
+        started->reset();
+        return Outcome::fail("the program in state " + wanted, describePhase(context.phase));
+      }
+      return Outcome::pending();
     };
   }
   if (line.accept("alert")) {

@@ -95,6 +95,7 @@ ControlRef findField(WindowRef w, const FieldSelector& field, std::string& found
 // the focus.
 Outcome dialogOrWhy(Context& context, WindowRef& dialog) {
   dialog = modalWindow();
+  if (context.phase == Phase::Working) return Outcome::notNow();  // the program is not waiting
   if (dialog != nullptr && context.phase != Phase::Alert) return Outcome::done();
   if (context.phase == Phase::Idle) return Outcome::fail("a modal dialog open", "no dialog");
   return Outcome::notNow();

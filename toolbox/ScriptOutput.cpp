@@ -107,6 +107,16 @@ bool savePng(const QImage& image, const std::string& path, std::string& found) {
 }  // namespace
 
 std::function<Outcome(Context&)> parseOutputCommand(const std::string& command, Line& line) {
+  if (command == "print" && line.nextIsQuoted()) {
+    // A marker for whoever watches the output; it reads nothing, so it is
+    // written in any state of the program.
+    const std::string marker = line.text("the text to print");
+    return [marker](Context&) {
+      std::printf("%s\n", marker.c_str());
+      std::fflush(stdout);
+      return Outcome::done();
+    };
+  }
   if (command == "print") {
     std::string what = line.word("what to print (windows, text, menus, plots, settings or all)");
     if (!line.failed() && what != "windows" && what != "text" && what != "menus" && what != "plots" &&

@@ -180,10 +180,10 @@ std::function<Outcome(Context&)> parseTimeout(Line& line) {
 }
 
 // `quit`: the platform's quit request, as when a person closes the
-// application window.
+// application window. It comes from outside the program, so it is sent in
+// any state: a dialog, an alert, a menu or a drag open, a long redraw.
 std::function<Outcome(Context&)> parseQuit(Line&) {
-  return [](Context& context) {
-    if (context.phase != Phase::Idle) return Outcome::notNow();
+  return [](Context&) {
     requestQuit();
     return Outcome::yield();
   };

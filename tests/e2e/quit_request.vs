@@ -1,4 +1,5 @@
 # The platform's quit request (closing the application window) ends the
-# program like File Quit.
+# program like File Quit; here it reaches the idle event loop.
+expect windows plot text
 quit
 expect exit

@@ -25,6 +25,15 @@ void waitForInputWhen(bool mainLoopIdle, int timeoutMs);
 // Called whenever the layer waits for input; the script driver posts input
 // from here.
 void setIdleHook(std::function<void(bool mainLoopIdle)> hook);
+// Called while the program works without waiting for input (a long redraw
+// polling the keyboard, a pause): the script driver may quit from here.
+void setWorkingHook(std::function<void()> hook);
+void whileWorking();
+// Pumps the front end and delivers a pending quit request at once.
+void pumpFrontend(int timeoutMs);
+// Outside the main loop's wait, hands a pending quit request to the
+// program's quit Apple event handler, as WaitNextEvent would.
+void deliverQuitRequest();
 // Waits while a dialog of the front end (the colour picker) is open. Input
 // that arrives stays queued for after the dialog, so unlike waitForInput this
 // does not return early on pending input: the idle hook runs every time, and

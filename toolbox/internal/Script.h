@@ -22,7 +22,11 @@ enum class Phase {
   Alert,     // an alert waits for a button
   ColorPicker,  // the colour picker waits for a colour
   Busy,      // some other modal loop waits
+  Working,   // the program works without waiting (a long redraw, the splash's pause)
 };
+
+// The phase in words, for messages: "an alert \"...\" open".
+std::string describePhase(Phase phase);
 
 struct Context {
   Phase phase = Phase::Idle;

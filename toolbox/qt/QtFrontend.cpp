@@ -127,12 +127,16 @@ int QtFrontend::menuBarHeight() const { return kMenuBarHeight; }
 void QtFrontend::pump(int timeoutMs) {
   if (timeoutMs <= 0) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return;
+  } else {
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(timeoutMs);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
-  QTimer wake;
-  wake.setSingleShot(true);
-  wake.start(timeoutMs);
-  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  // No Qt event loop ever runs to delete what deleteLater and
+  // WA_DeleteOnClose left behind (closed menus, alerts, colour pickers):
+  // the layer does it here, outside every widget's event handler.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void QtFrontend::deliverMouse(MouseAction action, Point where, UInt16 modifiers) {
