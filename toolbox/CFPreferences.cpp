@@ -2,19 +2,22 @@
 // (and of other named applications) as text files under the XDG config
 // directory. Every read goes to the file, so a store edited or damaged
 // outside the program is seen at once; values set are held in memory until
-// synchronised, which rewrites the file atomically.
+// synchronised, which rewrites the file atomically. A store that is there
+// but cannot be read is never replaced: changes to it last for the run.
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <ctime>
 #include <mutex>
 #include <optional>
-#include <sstream>
+#include <set>
 #include <vector>
 
 #include "CoreFoundation.h"
@@ -27,7 +30,7 @@ namespace {
 constexpr const char* kCurrentApplicationFolder = "vantor";
 constexpr const char* kStoreFileName = "preferences.conf";
 // A store larger than this is not ours; reading it whole would only cost memory.
-constexpr std::streamoff kMaxStoreSize = 1 << 20;
+constexpr size_t kMaxStoreSize = 1 << 20;
 
 // Values set and not yet synchronised, per store path; a null value removes its key.
 struct PendingValues {
@@ -83,21 +86,66 @@ std::optional<std::string> keyText(CFStringRef key) {
   return record->utf8;
 }
 
-// The values on disk. A missing store is empty; one that cannot be read or
-// decoded as a whole is treated the same, so readers fall back to their
-// defaults and the next write replaces it.
-tb::PreferenceValues readStore(const std::string& path) {
+// What a read of the store found.
+struct StoreContents {
+  enum State {
+    Missing,     // no store yet
+    Read,        // a regular file, read whole (values empty when it did not decode)
+    Unreadable,  // something is there that cannot be read: it must not be replaced
+  } state = Missing;
+  int error = 0;  // errno of an unreadable store, or 0 for a store that is not a regular file
   tb::PreferenceValues values;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return values;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxStoreSize) return values;
-  in.seekg(0);
-  std::string text(static_cast<size_t>(size), '\0');
-  if (!in.read(text.data(), size)) return values;
-  tb::decodePreferences(text, values);
-  return values;
+};
+
+// The values on disk. A missing store is empty; a damaged one (text that
+// does not decode, or far too large to be ours) is treated the same, so
+// readers fall back to their defaults and the next write replaces it. Only
+// regular files are read, and the open does not wait: a FIFO or a device in
+// the store's place would otherwise block the program for good.
+StoreContents readStore(const std::string& path) {
+  StoreContents store;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) store.state = StoreContents::Unreadable, store.error = errno;
+    return store;
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    store.state = StoreContents::Unreadable;
+    close(fd);
+    return store;
+  }
+  std::string text;
+  bool tooLarge = false;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      store.state = StoreContents::Unreadable, store.error = errno;
+      close(fd);
+      return store;
+    }
+    if (n == 0) break;
+    text.append(buffer, size_t(n));
+    if (text.size() > kMaxStoreSize) {
+      tooLarge = true;
+      break;
+    }
+  }
+  close(fd);
+  store.state = StoreContents::Read;
+  if (!tooLarge) tb::decodePreferences(text, store.values);
+  return store;
+}
+
+// Says once per store and run that changes to it stay in memory.
+void reportUnreadable(const std::string& path, const StoreContents& store) {
+  static std::set<std::string> reported;
+  if (!reported.insert(path).second) return;
+  const std::string why = store.error != 0 ? std::strerror(store.error) : "not a regular file";
+  std::fprintf(stderr, "vantor: cannot read the preferences %s (%s); changed settings last until the program quits\n",
+               path.c_str(), why.c_str());
 }
 
 bool makeDirectories(const std::string& dir) {
@@ -121,6 +169,36 @@ bool writeAll(int fd, const std::string& data) {
   return true;
 }
 
+// Whether `name` is one of our temporaries of the store `base`: "." base
+// "." and the six letters or digits mkstemp puts in place of XXXXXX.
+bool isTemporaryOf(const std::string& name, const std::string& base) {
+  const std::string prefix = "." + base + ".";
+  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// Removes temporaries left by writers that died before their rename. One
+// untouched for this long is no write in progress, of this or another
+// instance of the program.
+void removeStaleTemporaries(const std::string& dir, const std::string& base) {
+  constexpr time_t kStaleSeconds = 15 * 60;
+  DIR* folder = opendir(dir.c_str());
+  if (folder == nullptr) return;
+  const time_t now = time(nullptr);
+  while (const dirent* entry = readdir(folder)) {
+    if (!isTemporaryOf(entry->d_name, base)) continue;
+    struct stat info;
+    if (fstatat(dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        now - info.st_mtime > kStaleSeconds)
+      unlinkat(dirfd(folder), entry->d_name, 0);
+  }
+  closedir(folder);
+}
+
 // Writes a temporary file beside the store, flushes it to the disk and
 // renames it over the store: a crash or a full disk at any point leaves
 // the old store whole.
@@ -128,6 +206,7 @@ bool writeFileAtomically(const std::string& path, const std::string& contents) {
   const size_t slash = path.rfind('/');
   const std::string dir = path.substr(0, slash);
   if (!makeDirectories(dir)) return false;
+  removeStaleTemporaries(dir, path.substr(slash + 1));
   std::string name = dir + "/." + path.substr(slash + 1) + ".XXXXXX";
   std::vector<char> temp(name.begin(), name.end());
   temp.push_back('\0');
@@ -163,9 +242,9 @@ CFPropertyListRef CFPreferencesCopyAppValue(CFStringRef key, CFStringRef applica
       if (value != store->second.end()) return value->second ? CFRetain(value->second.get()) : nullptr;
     }
   }
-  const tb::PreferenceValues values = readStore(*path);
-  const auto value = values.find(*name);
-  return value != values.end() ? CFRetain(value->second.get()) : nullptr;
+  const StoreContents store = readStore(*path);
+  const auto value = store.values.find(*name);
+  return value != store.values.end() ? CFRetain(value->second.get()) : nullptr;
 }
 
 Boolean CFPreferencesGetAppBooleanValue(CFStringRef key, CFStringRef applicationID,
@@ -206,7 +285,13 @@ Boolean CFPreferencesAppSynchronize(CFStringRef applicationID) {
   const auto store = held.byStore.find(*path);
   if (store == held.byStore.end()) return true;
 
-  tb::PreferenceValues values = readStore(*path);
+  StoreContents onDisk = readStore(*path);
+  if (onDisk.state == StoreContents::Unreadable) {
+    // Replacing it would lose every other key in it; the values stay held.
+    reportUnreadable(*path, onDisk);
+    return false;
+  }
+  tb::PreferenceValues& values = onDisk.values;
   for (const auto& [name, value] : store->second) {
     if (value)
       values[name] = tb::CFOwned(CFRetain(value.get()));

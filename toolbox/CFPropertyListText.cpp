@@ -67,7 +67,8 @@ void encodeReal(double value, std::string& out) {
   if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos) out += ".0";
 }
 
-bool encodeValue(CFTypeRef value, std::string& out) {
+// `depth` counts the arrays around the value, as the reader does.
+bool encodeValue(CFTypeRef value, std::string& out, int depth = 0) {
   if (const CFStringRecord* s = cfStringRecord(value)) {
     encodeString(s->utf8, out);
   } else if (const CFNumberRecord* n = cfNumberRecord(value)) {
@@ -79,10 +80,11 @@ bool encodeValue(CFTypeRef value, std::string& out) {
     out += b->value ? "true" : "false";
   } else if (const CFArrayRecord* a = cfArrayRecord(value)) {
     if (!a->holdsObjects) return false;  // raw pointers cannot be written
+    if (depth + 1 > kMaxNesting) return false;  // the reader would refuse the whole store
     out += '[';
     for (size_t i = 0; i < a->values.size(); ++i) {
       if (i > 0) out += ", ";
-      if (!encodeValue(a->values[i], out)) return false;
+      if (!encodeValue(a->values[i], out, depth + 1)) return false;
     }
     out += ']';
   } else {

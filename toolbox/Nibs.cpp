@@ -2,6 +2,9 @@
 // format is described in resources/README.md.
 #include "Nibs.h"
 
+#include <charconv>
+#include <climits>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -48,11 +51,48 @@ std::vector<std::string> resourceWords(const std::string& line) {
   return out;
 }
 
+bool resourceNumber(const std::string& word, long low, long high, long& value) {
+  long read = 0;
+  const auto r = std::from_chars(word.data(), word.data() + word.size(), read);
+  if (r.ec != std::errc() || r.ptr != word.data() + word.size() || read < low || read > high) return false;
+  value = read;
+  return true;
+}
+
 namespace {
 
+bool shortNumber(const std::string& word, short& value) {
+  long read = 0;
+  if (!resourceNumber(word, SHRT_MIN, SHRT_MAX, read)) return false;
+  value = short(read);
+  return true;
+}
 
-bool parseNib(std::istream& in, NibRecord& nib) {
+bool longNumber(const std::string& word, SInt32& value) {
+  long read = 0;
+  if (!resourceNumber(word, INT32_MIN, INT32_MAX, read)) return false;
+  value = SInt32(read);
+  return true;
+}
+
+bool channel(const std::string& word, UInt16& value) {
+  long read = 0;
+  if (!resourceNumber(word, 0, 65535, read)) return false;
+  value = UInt16(read);
+  return true;
+}
+
+bool fourCharCode(const std::string& word, OSType& code) {
+  if (word.size() != 4) return false;
+  code = FOUR_CHAR_CODE({word[0], word[1], word[2], word[3], 0});
+  return true;
+}
+
+}  // namespace
+
+bool parseNib(const std::string& text, NibRecord& nib) {
   enum { None, InMenuBar, InWindow } section = None;
+  std::istringstream in(text);
   std::string line;
   NibMenuBar* bar = nullptr;
   NibWindow* window = nullptr;
@@ -71,32 +111,35 @@ bool parseNib(std::istream& in, NibRecord& nib) {
       window->name = w[1];
     } else if (section == InMenuBar && key == "menu" && w.size() == 3) {
       MenuModel menu;
-      menu.id = MenuID(std::stoi(w[1]));
+      if (!shortNumber(w[1], menu.id)) return false;
       menu.title = utf8ToMacRoman(w[2]);
       bar->menus.push_back(menu);
     } else if (section == InMenuBar && key == "item" && w.size() >= 2 && !bar->menus.empty()) {
       MenuItemModel item;
       item.text = utf8ToMacRoman(w[1]);
       for (size_t i = 2; i < w.size(); ++i) {
-        if (w[i] == "key" && i + 1 < w.size()) item.commandKey = w[++i][0];
+        if (w[i] == "key" && i + 1 < w.size() && w[i + 1].size() == 1) item.commandKey = w[++i][0];
         else if (w[i] == "disabled") item.enabled = false;
         else return false;
       }
       bar->menus.back().items.push_back(item);
-    } else if (section == InMenuBar && key == "separator" && !bar->menus.empty()) {
+    } else if (section == InMenuBar && key == "separator" && w.size() == 1 && !bar->menus.empty()) {
       MenuItemModel item;
       item.separator = true;
       item.enabled = false;
       bar->menus.back().items.push_back(item);
     } else if (section == InWindow && key == "size" && w.size() == 3) {
-      window->width = std::stoi(w[1]);
-      window->height = std::stoi(w[2]);
+      long width = 0, height = 0;
+      if (!resourceNumber(w[1], 1, SHRT_MAX, width) || !resourceNumber(w[2], 1, SHRT_MAX, height)) return false;
+      window->width = int(width);
+      window->height = int(height);
     } else if (section == InWindow && key == "class" && w.size() == 2) {
       window->plain = w[1] == "plain";
     } else if (section == InWindow && key == "title" && w.size() == 2) {
       window->title = utf8ToMacRoman(w[1]);
     } else if (section == InWindow && key == "background" && w.size() == 4) {
-      window->background = RGBColor{UInt16(std::stoi(w[1])), UInt16(std::stoi(w[2])), UInt16(std::stoi(w[3]))};
+      RGBColor& c = window->background;
+      if (!channel(w[1], c.red) || !channel(w[2], c.green) || !channel(w[3], c.blue)) return false;
     } else if (section == InWindow) {
       window->extra.push_back(w);
     } else {
@@ -106,52 +149,62 @@ bool parseNib(std::istream& in, NibRecord& nib) {
   return true;
 }
 
-}  // namespace
-
 // control SIG ID KIND "text" rect TOP LEFT BOTTOM RIGHT [options]
-bool createNibControl(WindowRef window, const std::vector<std::string>& w) {
-  if (w.size() < 10 || w[1].size() != 4 || w[5] != "rect") return false;
-  ControlID id{FOUR_CHAR_CODE({w[1][0], w[1][1], w[1][2], w[1][3], 0}), std::stoi(w[2])};
-  const std::string& kind = w[3];
-  Rect r{short(std::stoi(w[6])), short(std::stoi(w[7])), short(std::stoi(w[8])), short(std::stoi(w[9]))};
-  SInt32 minimum = 0, maximum = 100, value = 0;
-  UInt32 command = 0;
-  bool bottom = false, isDefault = false, isCancel = false, hidden = false, right = false;
+bool parseNibControl(const std::vector<std::string>& w, NibControl& c) {
+  if (w.size() < 10 || w[0] != "control" || w[5] != "rect" || !fourCharCode(w[1], c.signature) ||
+      !longNumber(w[2], c.id))
+    return false;
+  c.kind = w[3];
+  if (c.kind != "button" && c.kind != "edittext" && c.kind != "statictext" && c.kind != "arrows") return false;
+  c.text = w[4];
+  if (!shortNumber(w[6], c.bounds.top) || !shortNumber(w[7], c.bounds.left) || !shortNumber(w[8], c.bounds.bottom) ||
+      !shortNumber(w[9], c.bounds.right))
+    return false;
   for (size_t i = 10; i < w.size(); ++i) {
     const std::string& option = w[i];
-    bool hasArgument = i + 1 < w.size();
-    if (option == "bottom") bottom = true;
-    else if (option == "default") isDefault = true;
-    else if (option == "cancel") isCancel = true;
-    else if (option == "hidden") hidden = true;
-    else if (option == "right") right = true;
-    else if (option == "min" && hasArgument) minimum = std::stoi(w[++i]);
-    else if (option == "max" && hasArgument) maximum = std::stoi(w[++i]);
-    else if (option == "value" && hasArgument) value = std::stoi(w[++i]);
-    else if (option == "command" && hasArgument && w[i + 1].size() == 4) {
-      const std::string& c = w[++i];
-      command = FOUR_CHAR_CODE({c[0], c[1], c[2], c[3], 0});
-    } else return false;
+    const bool hasArgument = i + 1 < w.size();
+    if (option == "bottom") c.bottom = true;
+    else if (option == "default") c.isDefault = true;
+    else if (option == "cancel") c.isCancel = true;
+    else if (option == "hidden") c.hidden = true;
+    else if (option == "right") c.right = true;
+    else if (option == "min" && hasArgument) { if (!longNumber(w[++i], c.minimum)) return false; }
+    else if (option == "max" && hasArgument) { if (!longNumber(w[++i], c.maximum)) return false; }
+    else if (option == "value" && hasArgument) { if (!longNumber(w[++i], c.value)) return false; }
+    else if (option == "command" && hasArgument) { if (!fourCharCode(w[++i], c.command)) return false; }
+    else return false;
   }
-  CFStringRef text = CFStringCreateWithCString(nullptr, w[4].c_str(), kCFStringEncodingUTF8);
+  return true;
+}
+
+namespace {
+
+bool createNibControl(WindowRef window, const std::vector<std::string>& w) {
+  NibControl c;
+  if (!parseNibControl(w, c)) return false;
+  CFStringRef text = CFStringCreateWithCString(nullptr, c.text.c_str(), kCFStringEncodingUTF8);
   if (text == nullptr) return false;
   ControlRef control = nullptr;
   OSStatus err = paramErr;
-  if (kind == "button") err = CreatePushButtonControl(window, &r, text, &control);
-  else if (kind == "edittext") err = CreateEditUnicodeTextControl(window, &r, text, false, nullptr, &control);
-  else if (kind == "statictext") err = CreateStaticTextControl(window, &r, text, nullptr, &control);
-  else if (kind == "arrows") err = CreateLittleArrowsControl(window, &r, value, minimum, maximum, 1, &control);
+  const Rect r = c.bounds;
+  if (c.kind == "button") err = CreatePushButtonControl(window, &r, text, &control);
+  else if (c.kind == "edittext") err = CreateEditUnicodeTextControl(window, &r, text, false, nullptr, &control);
+  else if (c.kind == "statictext") err = CreateStaticTextControl(window, &r, text, nullptr, &control);
+  else if (c.kind == "arrows") err = CreateLittleArrowsControl(window, &r, c.value, c.minimum, c.maximum, 1, &control);
   CFRelease(text);
   if (err != noErr) return false;
+  const ControlID id{c.signature, c.id};
   SetControlID(control, &id);
-  if (command != 0) SetControlCommandID(control, command);
-  if (bottom) bindToBottom(control);
-  if (right) alignStaticTextRight(control);
-  if (isDefault) SetWindowDefaultButton(window, control);
-  if (isCancel) SetWindowCancelButton(window, control);
-  if (hidden) HideControl(control);
+  if (c.command != 0) SetControlCommandID(control, c.command);
+  if (c.bottom) bindToBottom(control);
+  if (c.right) alignStaticTextRight(control);
+  if (c.isDefault) SetWindowDefaultButton(window, control);
+  if (c.isCancel) SetWindowCancelButton(window, control);
+  if (c.hidden) HideControl(control);
   return true;
 }
+
+}  // namespace
 
 }  // namespace tb
 
@@ -159,15 +212,12 @@ OSStatus CreateNibReference(CFStringRef nibName, IBNibRef* outNibRef) {
   *outNibRef = nullptr;
   char name[256];
   if (nibName == nullptr || !CFStringGetCString(nibName, name, sizeof name, kCFStringEncodingUTF8)) return paramErr;
-  std::ifstream file(tb::resourceDirectory() + "/" + name + ".nib");
+  std::ifstream file(tb::resourceDirectory() + "/" + name + ".nib", std::ios::binary);
   if (!file) return -43;  // file not found
+  std::ostringstream text;
+  text << file.rdbuf();
   auto* nib = new NibRecord;
-  try {
-    if (!tb::parseNib(file, *nib)) {
-      delete nib;
-      return paramErr;
-    }
-  } catch (const std::exception&) {  // a number that does not read
+  if (!tb::parseNib(text.str(), *nib)) {
     delete nib;
     return paramErr;
   }
@@ -204,13 +254,7 @@ OSStatus CreateWindowFromNib(IBNibRef nibRef, CFStringRef name, WindowRef* outWi
   window->port.image.fill(tb::toQColor(nw.background));
   window->title = nw.title;
   for (const std::vector<std::string>& line : nw.extra) {
-    bool made = true;
-    try {
-      made = line.empty() || line[0] != "control" || tb::createNibControl(window, line);
-    } catch (const std::exception&) {  // a number that does not read
-      made = false;
-    }
-    if (!made) {
+    if (!line.empty() && line[0] == "control" && !tb::createNibControl(window, line)) {
       DisposeWindow(window);
       return paramErr;  // a control line that does not read
     }

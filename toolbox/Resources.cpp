@@ -3,6 +3,7 @@
 #include "Resources.h"
 
 #include <QCoreApplication>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -15,21 +16,16 @@ namespace {
 
 OSErr lastError = noErr;
 
-struct Resource {
-  ResType type = 0;
-  short id = 0;
-  std::string bytes;
-};
+bool hexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
+}  // namespace
 
-bool parseLine(const std::vector<std::string>& w, Resource& r) {
-  if (w.size() < 2 || w[0].size() != 4) return false;
+bool tb::parseResourceLine(const std::vector<std::string>& w, ResourceEntry& r) {
+  long id = 0;
+  if (w.size() < 2 || w[0].size() != 4 || !resourceNumber(w[1], SHRT_MIN, SHRT_MAX, id)) return false;
   r.type = FOUR_CHAR_CODE({w[0][0], w[0][1], w[0][2], w[0][3], 0});
-  try {
-    r.id = short(std::stoi(w[1]));
-  } catch (const std::exception&) {
-    return false;
-  }
+  r.id = short(id);
+  r.bytes.clear();
   for (size_t i = 2; i < w.size(); i += 2) {
     if (i + 1 >= w.size()) return false;
     const std::string& part = w[i];
@@ -38,11 +34,8 @@ bool parseLine(const std::vector<std::string>& w, Resource& r) {
     if (part == "hex") {
       if (value.size() % 2 != 0) return false;
       for (size_t k = 0; k < value.size(); k += 2) {
-        char* end = nullptr;
-        std::string pair = value.substr(k, 2);
-        long byte = std::strtol(pair.c_str(), &end, 16);
-        if (end != pair.c_str() + 2) return false;
-        r.bytes.push_back(char(byte));
+        if (!hexDigit(value[k]) || !hexDigit(value[k + 1])) return false;
+        r.bytes.push_back(char(std::stoi(value.substr(k, 2), nullptr, 16)));
       }
     } else if (part == "pstring") {
       std::string text = tb::utf8ToMacRoman(value);
@@ -59,8 +52,10 @@ bool parseLine(const std::vector<std::string>& w, Resource& r) {
   return true;
 }
 
+namespace {
+
 // The resources of the application's file; false when it cannot be read.
-bool readResources(std::vector<Resource>& out) {
+bool readResources(std::vector<ResourceEntry>& out) {
   std::string name = QCoreApplication::applicationName().toStdString();
   if (name.empty()) name = "Vantor";
   std::ifstream file(tb::resourceDirectory() + "/" + name + ".rsrc");
@@ -69,14 +64,14 @@ bool readResources(std::vector<Resource>& out) {
   while (std::getline(file, line)) {
     std::vector<std::string> w = tb::resourceWords(line);
     if (w.empty()) continue;
-    Resource r;
-    if (!parseLine(w, r)) return false;  // a damaged file gives nothing
+    ResourceEntry r;
+    if (!tb::parseResourceLine(w, r)) return false;  // a damaged file gives nothing
     out.push_back(std::move(r));
   }
   return true;
 }
 
-Handle handleOf(const Resource& r) {
+Handle handleOf(const ResourceEntry& r) {
   Handle h = NewHandle(Size(r.bytes.size()));
   if (h == nullptr) {
     lastError = memFullErr;
@@ -90,25 +85,25 @@ Handle handleOf(const Resource& r) {
 }  // namespace
 
 short Count1Resources(ResType type) {
-  std::vector<Resource> all;
+  std::vector<ResourceEntry> all;
   if (!readResources(all)) {
     lastError = resFNotFound;
     return 0;
   }
   short count = 0;
-  for (const Resource& r : all) count = short(count + (r.type == type ? 1 : 0));
+  for (const ResourceEntry& r : all) count = short(count + (r.type == type ? 1 : 0));
   lastError = noErr;
   return count;
 }
 
 Handle Get1IndResource(ResType type, short index) {
-  std::vector<Resource> all;
+  std::vector<ResourceEntry> all;
   if (!readResources(all)) {
     lastError = resFNotFound;
     return nullptr;
   }
   short seen = 0;
-  for (const Resource& r : all) {
+  for (const ResourceEntry& r : all) {
     if (r.type == type && ++seen == index) return handleOf(r);
   }
   lastError = resNotFound;
@@ -116,12 +111,12 @@ Handle Get1IndResource(ResType type, short index) {
 }
 
 Handle Get1Resource(ResType type, short id) {
-  std::vector<Resource> all;
+  std::vector<ResourceEntry> all;
   if (!readResources(all)) {
     lastError = resFNotFound;
     return nullptr;
   }
-  for (const Resource& r : all) {
+  for (const ResourceEntry& r : all) {
     if (r.type == type && r.id == id) return handleOf(r);
   }
   lastError = resNotFound;

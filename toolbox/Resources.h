@@ -3,7 +3,8 @@
 //
 //   TYPE ID [name "Name"] PART...
 //
-// where TYPE is four characters and each PART adds bytes: `hex 0A1B...`,
+// where TYPE is four characters, ID a whole number from -32768 to 32767 and
+// each PART adds bytes: `hex 0A1B...` (pairs of hex digits),
 // `pstring "text"` (a length byte and the text in Mac Roman) or `cstring
 // "text"` (the text and a NUL). `#` starts a comment.
 //

@@ -1,14 +1,20 @@
 // The preferences store: encodings of the five value types, reading values
-// of other kinds, corrupt stores, atomic writes and where the store lives.
+// of other kinds, corrupt and unreadable stores, atomic writes and what
+// killed writers leave, and where the store lives.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -264,6 +270,150 @@ TEST_F(PreferencesTest, CorruptStoresReadAsNotFoundAndAreReplacedByTheNextWrite)
 
 // --- Atomic writes
 
+// --- Stores that are there but cannot be read
+
+// Runs `body` in a child process and gives back its report, empty when all
+// went well. A child still running after `seconds` is killed and reported,
+// so a read that blocks fails the test instead of hanging the suite.
+std::string inChild(const std::function<std::string()>& body, int seconds = 10) {
+  int fds[2];
+  if (pipe(fds) != 0) return "cannot make a pipe";
+  const pid_t pid = fork();
+  if (pid < 0) return "cannot fork";
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string report = "finished\n" + body();
+    (void)!write(fds[1], report.data(), report.size());
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string report;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  bool timedOut = false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready{fds[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, int(left.count())) == 0) {
+      timedOut = true;
+      break;
+    }
+    char buffer[512];
+    const ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    report.append(buffer, size_t(n));
+  }
+  close(fds[0]);
+  if (timedOut) kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (timedOut) return "still running after " + std::to_string(seconds) + " s (expected it to finish at once)";
+  if (report.rfind("finished\n", 0) != 0)
+    return "the child ended without finishing (status " + std::to_string(status) + ")";
+  return report.substr(9);
+}
+
+// Collects what this process writes to standard error while it lives.
+class CapturedStderr {
+ public:
+  CapturedStderr() : file_(std::tmpfile()), saved_(dup(2)) { dup2(fileno(file_), 2); }
+  ~CapturedStderr() {
+    dup2(saved_, 2);
+    close(saved_);
+    std::fclose(file_);
+  }
+  std::string text() const {
+    std::fflush(stderr);
+    std::string out;
+    std::rewind(file_);
+    for (int c; (c = std::fgetc(file_)) != EOF;) out += char(c);
+    return out;
+  }
+
+ private:
+  FILE* file_;
+  int saved_;
+};
+
+size_t occurrences(const std::string& text, const std::string& piece) {
+  size_t count = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+  return count;
+}
+
+// What the program must do when its store cannot be read: readers keep
+// their defaults, the store is not replaced, changes last for the run and
+// the user is told once. Returns the faults found, empty when none.
+std::string checkUnreadableStore(const std::string& storePath) {
+  std::string faults;
+  CapturedStderr errors;
+  int count = 7;
+  if (ReadPreference(CFSTR("Count"), &count) || count != 7)
+    faults += "a store that cannot be read gave a value: " + std::to_string(count) + "\n";
+  if (WritePreference(CFSTR("Count"), 3)) faults += "a write to a store that cannot be read reported success\n";
+  if (WritePreference(CFSTR("Count"), 4)) faults += "the second write reported success\n";
+  if (!ReadPreference(CFSTR("Count"), &count) || count != 4)
+    faults += "expected the changed value 4 for the run, found " + std::to_string(count) + "\n";
+  const size_t said = occurrences(errors.text(), storePath);
+  if (said != 1)
+    faults += "expected one message naming " + storePath + ", found " + std::to_string(said) + ": " + errors.text() + "\n";
+  return faults;
+}
+
+TEST_F(PreferencesTest, SomethingOtherThanAFileInPlaceOfTheStoreIsNeitherWaitedForNorReplaced) {
+  const struct {
+    const char* name;
+    int (*make)(const char* path);
+    bool (*isStill)(const fs::path& path);
+  } cases[] = {
+      {"a FIFO", [](const char* path) { return mkfifo(path, 0600); },
+       [](const fs::path& path) { return fs::is_fifo(path); }},
+      {"a folder", [](const char* path) { return mkdir(path, 0700); },
+       [](const fs::path& path) { return fs::is_directory(path); }},
+  };
+  for (const auto& c : cases) {
+    fs::create_directories(dir_ + "/vantor");
+    ASSERT_EQ(c.make(storePath().c_str()), 0) << "cannot make " << c.name << " at " << storePath();
+    const std::string path = storePath();
+    const std::string report = inChild([&] {
+      std::string faults = checkUnreadableStore(path);
+      if (!c.isStill(path)) faults += std::string(c.name) + " in place of the store was replaced\n";
+      // Once the store can be read again, the changes of the run reach it.
+      fs::remove_all(path);
+      if (!CFPreferencesAppSynchronize(kCFPreferencesCurrentApplication))
+        faults += "the changes of the run were not written once the store could be read\n";
+      int count = 0;
+      if (!ReadPreference(CFSTR("Count"), &count) || count != 4)
+        faults += "expected 4 in the new store, found " + std::to_string(count) + "\n";
+      return faults;
+    });
+    EXPECT_EQ(report, "") << c.name << " in place of the store: expected no faults";
+    fs::remove_all(path);
+  }
+}
+
+// A read error on a regular file: its mode forbids reading. Root reads
+// anything, so as root the child gives up its rights first.
+TEST_F(PreferencesTest, AStoreThatCannotBeReadIsNotReplaced) {
+  const std::string text = "# kept\nA = 1\nCount = 2\n";
+  writeStore(text);
+  ASSERT_EQ(chmod(storePath().c_str(), 0), 0) << "cannot take the read right from the store";
+  const std::string path = storePath();
+  const std::string dir = dir_;
+  const std::string report = inChild([&] {
+    if (geteuid() == 0) {
+      // The folders are opened to all, so that the old code could replace the store.
+      chmod(dir.c_str(), 0777);
+      chmod((dir + "/vantor").c_str(), 0777);
+      if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+        return std::string("cannot give up the rights of root\n");
+    }
+    return checkUnreadableStore(path);
+  });
+  EXPECT_EQ(report, "") << "expected no faults with a store of mode 0000";
+  ASSERT_EQ(chmod(storePath().c_str(), 0600), 0);
+  EXPECT_EQ(storeText(), text) << "the store that could not be read must be left byte for byte";
+}
+
 // Lowers the largest file this process may write, so that the next write
 // fails part-way as on a full disk. With SIGXFSZ ignored write() reports
 // EFBIG; with its default action the process dies mid-write.
@@ -328,6 +478,53 @@ TEST_F(PreferencesTest, ACrashDuringAWriteLeavesTheOldStore) {
   EXPECT_EQ(show(pt), show(Point{5, 6})) << "the value written after the crash";
 }
 
+// Writers killed before their rename leave temporaries; the next write
+// removes ours once they are old enough not to be a write in progress.
+TEST_F(PreferencesTest, TemporariesOfDeadWritersAreRemovedByTheNextWrite) {
+  ASSERT_TRUE(WritePreference(CFSTR("Count"), 1));
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        std::signal(SIGXFSZ, SIG_DFL);
+        FileSizeLimit limit(16);
+        WritePreference(CFSTR("Count"), 2);
+        std::_Exit(0);
+      },
+      testing::KilledBySignal(SIGXFSZ), "")
+      << "the writer must die in the middle of writing";
+  std::vector<std::string> leftovers;
+  for (const std::string& name : filesInStoreFolder())
+    if (name != "preferences.conf") leftovers.push_back(name);
+  ASSERT_EQ(leftovers.size(), 1u) << "expected the dead writer's temporary beside the store";
+
+  const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const struct {
+    std::string name;
+    bool old;
+    bool removed;
+  } cases[] = {
+      {leftovers[0], true, true},
+      {".preferences.conf.Ab3xYz", true, true},
+      {".preferences.conf.Qq0000", false, false},  // may be another instance's write
+      {".preferences.conf.Ab3xY", true, false},
+      {".preferences.conf.Ab3x-z", true, false},
+      {".preferences.conf.Ab3xYz7", true, false},
+      {".other.conf.Ab3xYz", true, false},
+      {"preferences.conf.Ab3xYz", true, false},
+  };
+  for (const auto& c : cases) {
+    const fs::path path = dir_ + "/vantor/" + c.name;
+    if (!fs::exists(path)) std::ofstream(path) << "partial";
+    if (c.old) fs::last_write_time(path, hourAgo);
+  }
+  ASSERT_TRUE(WritePreference(CFSTR("Count"), 3)) << "the write after the crash";
+  for (const auto& c : cases)
+    EXPECT_EQ(fs::exists(dir_ + "/vantor/" + c.name), !c.removed)
+        << c.name << (c.old ? " (an hour old)" : " (new)") << ": expected it " << (c.removed ? "removed" : "kept");
+  int count = 0;
+  EXPECT_TRUE(ReadPreference(CFSTR("Count"), &count) && count == 3) << "expected 3 in the store, found " << count;
+}
+
 TEST_F(PreferencesTest, NoStoreWhereTheFolderCannotBeMade) {
   std::ofstream(dir_ + "/plain-file") << "x";
   setenv("XDG_CONFIG_HOME", (dir_ + "/plain-file").c_str(), 1);
@@ -386,6 +583,44 @@ TEST_F(PreferencesTest, ValuesWithoutAStoreFormAreRefused) {
   EXPECT_EQ(CFPreferencesCopyAppValue(CFSTR("Raw"), kCFPreferencesCurrentApplication), nullptr)
       << "an array of raw pointers is not held";
   EXPECT_TRUE(WritePreference(CFSTR("Count"), 1)) << "and does not block later writes";
+}
+
+// Arrays in arrays: as deep as the reader takes them, and no deeper, or
+// the one value would make the whole store unreadable.
+TEST_F(PreferencesTest, NestedArraysAreHeldAsDeepAsTheStoreReadsThem) {
+  const auto nested = [](int depth) {
+    const int one = 1;
+    CFTypeRef value = CFNumberCreate(nullptr, kCFNumberIntType, &one);
+    for (int i = 0; i < depth; ++i) {
+      CFArrayRef array = CFArrayCreate(nullptr, &value, 1, &kCFTypeArrayCallBacks);
+      CFRelease(value);
+      value = array;
+    }
+    return value;
+  };
+  const struct {
+    int depth;
+    bool held;
+  } cases[] = {{1, true}, {16, true}, {17, false}, {40, false}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WritePreference(CFSTR("Count"), c.depth)) << "a plain value beside the nested one";
+    CFTypeRef value = nested(c.depth);
+    CFPreferencesSetAppValue(CFSTR("Deep"), value, kCFPreferencesCurrentApplication);
+    CFRelease(value);
+    CFPropertyListRef held = CFPreferencesCopyAppValue(CFSTR("Deep"), kCFPreferencesCurrentApplication);
+    EXPECT_EQ(held != nullptr, c.held) << c.depth << " arrays deep: expected the value " << (c.held ? "held" : "refused");
+    if (held != nullptr) CFRelease(held);
+    EXPECT_TRUE(CFPreferencesAppSynchronize(kCFPreferencesCurrentApplication)) << c.depth << " arrays deep: the write";
+    int count = 0;
+    EXPECT_TRUE(ReadPreference(CFSTR("Count"), &count) && count == c.depth)
+        << c.depth << " arrays deep: expected the store to read with Count " << c.depth << ", found " << count;
+    held = CFPreferencesCopyAppValue(CFSTR("Deep"), kCFPreferencesCurrentApplication);
+    EXPECT_EQ(held != nullptr, c.held) << c.depth << " arrays deep: expected the value " << (c.held ? "" : "not ")
+                                       << "in the store";
+    if (held != nullptr) CFRelease(held);
+    CFPreferencesSetAppValue(CFSTR("Deep"), nullptr, kCFPreferencesCurrentApplication);
+    ASSERT_TRUE(CFPreferencesAppSynchronize(kCFPreferencesCurrentApplication));
+  }
 }
 
 TEST_F(PreferencesTest, OtherApplicationsHaveTheirOwnStores) {

@@ -365,6 +365,11 @@ TEST_F(NibLines, ControlLinesMakeControlsOrRefuseTheWindow) {
       {"a number that does not read", "control Kelp x button \"OK\" rect 10 10 30 80", false},
       {"an unknown option", "control Kelp 1 button \"OK\" rect 10 10 30 80 shiny", false},
       {"too few words", "control Kelp 1 button", false},
+      {"a coordinate with letters after it", "control Kelp 1 button \"OK\" rect 10 10 30 80px", false},
+      {"a coordinate beyond a short", "control Kelp 1 button \"OK\" rect 10 10 30 40000", false},
+      {"an ID beyond 32 bits", "control Kelp 4294967297 button \"OK\" rect 10 10 30 80", false},
+      {"a maximum in another notation", "control Kelp 11 arrows \"\" rect 10 10 30 80 max 1e3", false},
+      {"a command of five characters", "control Kelp 1 button \"OK\" rect 10 10 30 80 command \"ok   \"", false},
   };
   for (const auto& c : cases) {
     WindowRef w = nullptr;
@@ -383,6 +388,38 @@ TEST_F(NibLines, ControlLinesMakeControlsOrRefuseTheWindow) {
   EXPECT_EQ(2, GetControlValue(arrows)) << "value";
   EXPECT_FALSE(IsControlVisible(arrows)) << "hidden";
   DisposeWindow(w);
+}
+
+// The nib's own statements: numbers are whole decimals within their
+// field's range, or the nib does not open.
+TEST_F(NibLines, StatementsWithNumbersThatDoNotReadRefuseTheNib) {
+  const struct {
+    const char* name;
+    const char* nib;
+    bool opens;
+  } cases[] = {
+      {"a well-formed nib",
+       "menubar M\n menu 128 \"File\"\n item \"Quit\" key Q\n separator\nend\n"
+       "window W\n size 200 100\n background 0 32768 65535\nend\n",
+       true},
+      {"a size with letters after it", "window W\n size 200px 100\nend\n", false},
+      {"a size of nothing", "window W\n size 0 100\nend\n", false},
+      {"a negative size", "window W\n size 200 -100\nend\n", false},
+      {"a channel beyond 16 bits", "window W\n background 70000 0 0\nend\n", false},
+      {"a negative channel", "window W\n background 0 -1 0\nend\n", false},
+      {"a menu ID beyond a short", "menubar M\n menu 40000 \"File\"\nend\n", false},
+      {"a menu ID in hex", "menubar M\n menu 0x80 \"File\"\nend\n", false},
+      {"a command key of two characters", "menubar M\n menu 128 \"File\"\n item \"Quit\" key QQ\nend\n", false},
+      {"a command key of nothing", "menubar M\n menu 128 \"File\"\n item \"Quit\" key \"\"\nend\n", false},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir_ + "/Test.nib") << c.nib;
+    IBNibRef nib = nullptr;
+    const OSStatus err = CreateNibReference(CFSTR("Test"), &nib);
+    EXPECT_EQ(c.opens, err == noErr) << c.name << ": expected " << (c.opens ? "the nib to open" : "a refusal")
+                                     << ", found " << err;
+    if (nib != nullptr) DisposeNibReference(nib);
+  }
 }
 
 }  // namespace
