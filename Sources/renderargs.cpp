@@ -195,7 +195,7 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
       r.tileIndex = int(index);
       r.tileCount = int(count);
     } else {
-      error = arg.rfind("-", 0) == 0 ? arg + ": unknown option" : "'" + arg + "': unexpected argument";
+      error = arg + (arg.rfind("-", 0) == 0 ? ": unknown option" : ": unexpected argument");
       return false;
     }
   }
