@@ -10,6 +10,8 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 vantor="${1:-$here/build/vantor}"
 peer="${2:-$here/../shared/peers/bifurcation_numpy.py}"
 runs="${3:-15}"
+# The Debian interpreter, which python3-numpy and python3-matplotlib serve.
+python="${PYTHON:-/usr/bin/python3}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -24,12 +26,12 @@ median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (
 
 # One untimed run each, so that both start from a warm file cache.
 "$vantor" render --plot bifurcation -o "$work/v.png"
-python3 "$peer" "$work/p.png"
+"$python" "$peer" "$work/p.png"
 
 : >"$work/v" && : >"$work/p" && : >"$work/s"
 for _ in $(seq "$runs"); do
   ms "$vantor" render --plot bifurcation -o "$work/v.png" >>"$work/v"
-  ms python3 "$peer" "$work/p.png" >>"$work/p"
+  ms "$python" "$peer" "$work/p.png" >>"$work/p"
   ms "$vantor" render --plot cobweb --t 0 --axes off --size 16x16 -o "$work/s.png" >>"$work/s"
 done
 v=$(median <"$work/v")
