@@ -113,10 +113,12 @@ int main(int argc, char** argv) {
     // Nothing needs releasing: the process and what it holds go.
     _exit(status);
   }
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
-    std::fputs(renderUsage(), stdout);
-    return 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      std::fputs(renderUsage(), stdout);
+      return 0;
+    }
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("vantor %s\n", VANTOR_VERSION);
