@@ -1,6 +1,8 @@
 // Hidden plot windows in given settings, drawn in bands, and their pictures.
 #include "render.h"
 
+#include <GL/glext.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -88,7 +90,7 @@ bool drawRows(PlotData& plot, int firstRow, int rowCount, std::string& error,
   plot.setDrawable();
   GLint maxRenderbuffer = 0;
   GLint maxViewport[2] = {0, 0};
-  glGetIntegerv(0x84E8 /* GL_MAX_RENDERBUFFER_SIZE */, &maxRenderbuffer);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
   if (width > maxRenderbuffer || width > maxViewport[0] || height > maxViewport[1]) {
     error = "OpenGL here draws at most " + std::to_string(std::min<int>(maxRenderbuffer, maxViewport[0])) + "x" +
