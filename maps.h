@@ -150,6 +150,7 @@ class circle : public Map {
   double df(double x) override;
   // Sets the rotation and gives the map the title of an edited circle map.
   void setOmega(double p2);
+  double getOmega() const { return omega; }
 
  private:
   double omega;

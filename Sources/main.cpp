@@ -2,11 +2,18 @@
 // and the keyboard help; then the event loop.
 #include "main.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
 #include "../common/utilities.h"
 #include "appleEvents.h"
 #include "automation.h"
 #include "events.h"
 #include "menu.h"
+#include "renderargs.h"
+#include "rendercommand.h"
 #include "text.h"
 #include "windows.h"
 
@@ -87,7 +94,36 @@ void printInfo() {
   printToText("Otherwise check the menus for command key equivalents.");
 }
 
+static const char kUsage[] =
+    "usage: vantor [--desktop WIDTHxHEIGHT] [--script FILE] [--virtual-clock]\n"
+    "       vantor render [OPTIONS] -o FILE.png [--data FILE.csv]\n"
+    "       vantor --help | --version\n"
+    "\n"
+    "Without a command Vantor opens its windows:\n"
+    "  --desktop WxH       the size of the desktop (320x240 to 8000x8000)\n"
+    "  --script FILE       run a script of a person's actions (docs/automation.md)\n"
+    "  --virtual-clock     the program's clock runs only while it waits\n"
+    "\n";
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "render") == 0) {
+    const int status = runRender(argc - 1, argv + 1);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Nothing needs releasing: the process and what it holds go.
+    _exit(status);
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      std::fputs(renderUsage(), stdout);
+      return 0;
+    }
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vantor %s\n", VANTOR_VERSION);
+    return 0;
+  }
   ToolboxInit(argc, argv);
   registerAutomation();
   initializeAll();

@@ -9,6 +9,7 @@
 #include "copy.h"
 #include "events.h"
 #include "main.h"
+#include "saveas.h"
 #include "text.h"
 #include "windows.h"
 
@@ -71,6 +72,12 @@ void doFile(int theItem) {
       break;
     case 7:
       ExitToShell();
+    case 9:
+      savePictureAs();
+      break;
+    case 10:
+      exportDataAs();
+      break;
     default:
       break;
   }

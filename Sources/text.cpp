@@ -45,6 +45,8 @@ void createOutput() {
 }
 
 void printToText(const char* fmt, ...) {
+  // A program without its log (a render) has nowhere to print.
+  if (output == nullptr || hTE == nullptr) return;
   GrafPtr savePort;
   GetPort(&savePort);
   SetPortWindowPort(output);

@@ -70,8 +70,10 @@ Rect GetIdealWindowRect(int code) {
   return idealWindowRect(code, ScreenBounds(), GetMBarHeight(), front != nullptr ? &frontRect : nullptr);
 }
 
-WindowPtr createPlot() {
-  Rect windRect = GetIdealWindowRect(2);
+WindowPtr createPlot() { return createPlot(GetIdealWindowRect(2)); }
+
+WindowPtr createPlot(const Rect& content) {
+  Rect windRect = content;
   WindowPtr window = nullptr;
   if (CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &windRect, &window) != noErr ||
       window == nullptr) {

@@ -5,6 +5,8 @@
 #include "../toolbox/Carbon.h"
 
 WindowPtr createPlot();
+// A plot window, hidden, whose content is `content` (global coordinates).
+WindowPtr createPlot(const Rect& content);
 Rect GetIdealWindowRect(int code);
 void disposePlot(WindowPtr theW);
 void zoomTheWindow(WindowPtr whichWindow, Point where, short zoomcode);

@@ -5,7 +5,9 @@
 //
 // Implemented: RGBA single-buffered pixel formats, contexts (shared display
 // lists only when a share context is passed), binding to a port, the current
-// context, following the port's size, presenting, error numbers. Bitmap
+// context, following the port's size, a buffer rectangle (the framebuffer
+// then covers that part of the window only, so that a picture larger than
+// a framebuffer can be drawn in bands), presenting, error numbers. Bitmap
 // fonts are in AGLFont.cpp.
 // Left out: double buffering, depth buffers, full screen, pbuffers, and the
 // window's position (an offscreen framebuffer has none to follow).
@@ -39,6 +41,9 @@ struct AGLContextRecord {
   GLuint renderbuffer = 0;
   int width = 0;
   int height = 0;
+  // The buffer rectangle: x, y from the bottom-left, width, height.
+  bool bufferRectOn = false;
+  GLint bufferRect[4] = {0, 0, 0, 0};
 };
 
 namespace {
@@ -172,6 +177,20 @@ void deleteFramebuffer(AGLContextRecord& c) {
   tb::agl::checkGl("framebuffer deletion");
   c.framebuffer = c.renderbuffer = 0;
   c.width = c.height = 0;
+}
+
+// The size the framebuffer should have: the buffer rectangle's when it is on,
+// else the port's.
+void wantedSize(const AGLContextRecord& c, const GrafPortRecord& port, int& width, int& height) {
+  if (c.bufferRectOn) {
+    width = c.bufferRect[2];
+    height = c.bufferRect[3];
+  } else {
+    width = port.image.width();
+    height = port.image.height();
+  }
+  width = std::max(width, 1);
+  height = std::max(height, 1);
 }
 
 // The context's port, or null when it has none or its window is gone.
@@ -345,7 +364,9 @@ GLboolean aglSetDrawable(AGLContext ctx, AGLDrawable draw) {
   }
   ctx->port = draw;
   ctx->window = draw->window;
-  if (!allocateFramebuffer(*ctx, draw->image.width(), draw->image.height())) {
+  int width, height;
+  wantedSize(*ctx, *draw, width, height);
+  if (!allocateFramebuffer(*ctx, width, height)) {
     setError(AGL_BAD_ALLOC);
     return GL_FALSE;
   }
@@ -376,8 +397,8 @@ GLboolean aglUpdateContext(AGLContext ctx) {
     setError(AGL_BAD_DRAWABLE);
     return GL_FALSE;
   }
-  const int width = std::max(port->image.width(), 1);
-  const int height = std::max(port->image.height(), 1);
+  int width, height;
+  wantedSize(*ctx, *port, width, height);
   if (width == ctx->width && height == ctx->height) return GL_TRUE;
   tb::agl::ContextScope scope(ctx);
   if (!allocateFramebuffer(*ctx, width, height)) {
@@ -395,6 +416,24 @@ void aglSwapBuffers(AGLContext ctx) {
   GrafPortRecord* port = livePort(*ctx);
   if (port == nullptr || ctx->framebuffer == 0) {
     setError(AGL_BAD_DRAWABLE);
+    return;
+  }
+  if (ctx->bufferRectOn) {
+    // The framebuffer is the rectangle's part of the window; what lies
+    // outside the port is not copied.
+    const int portHeight = port->image.height();
+    const QRect target(ctx->bufferRect[0], portHeight - ctx->bufferRect[1] - ctx->height, ctx->width, ctx->height);
+    const QRect visible = target.intersected(port->image.rect());
+    if (visible.isEmpty()) return;
+    tb::agl::ContextScope scope(ctx);
+    QImage band(ctx->width, ctx->height, QImage::Format_RGB32);
+    readFramebuffer(*ctx, band, ctx->width, ctx->height);
+    flipRowsOpaque(band, ctx->width, ctx->height);
+    QPainter painter(&port->image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(visible.topLeft(), band, visible.translated(-target.topLeft()));
+    painter.end();
+    tb::portChanged(*port);
     return;
   }
   // Until aglUpdateContext follows a resize, sizes differ: the overlap at the
@@ -415,6 +454,64 @@ void aglSwapBuffers(AGLContext ctx) {
     painter.drawImage(0, 0, copy);
   }
   tb::portChanged(*port);
+}
+
+namespace {
+
+// Reallocates the framebuffer after the buffer rectangle changed.
+GLboolean followBufferRect(AGLContext ctx) {
+  GrafPortRecord* port = livePort(*ctx);
+  if (port == nullptr) return GL_TRUE;  // sized when a drawable is set
+  int width, height;
+  wantedSize(*ctx, *port, width, height);
+  if (width == ctx->width && height == ctx->height) return GL_TRUE;
+  tb::agl::ContextScope scope(ctx);
+  if (!allocateFramebuffer(*ctx, width, height)) {
+    setError(AGL_BAD_ALLOC);
+    return GL_FALSE;
+  }
+  return GL_TRUE;
+}
+
+}  // namespace
+
+GLboolean aglSetInteger(AGLContext ctx, GLenum pname, const GLint* params) {
+  if (!isLiveContext(ctx)) {
+    setError(AGL_BAD_CONTEXT);
+    return GL_FALSE;
+  }
+  if (pname != AGL_BUFFER_RECT || params == nullptr || params[2] <= 0 || params[3] <= 0) {
+    setError(AGL_BAD_ATTRIBUTE);
+    return GL_FALSE;
+  }
+  std::copy(params, params + 4, ctx->bufferRect);
+  return ctx->bufferRectOn ? followBufferRect(ctx) : GL_TRUE;
+}
+
+GLboolean aglEnable(AGLContext ctx, GLenum pname) {
+  if (!isLiveContext(ctx)) {
+    setError(AGL_BAD_CONTEXT);
+    return GL_FALSE;
+  }
+  if (pname != AGL_BUFFER_RECT || ctx->bufferRect[2] <= 0) {
+    setError(AGL_BAD_ATTRIBUTE);
+    return GL_FALSE;
+  }
+  ctx->bufferRectOn = true;
+  return followBufferRect(ctx);
+}
+
+GLboolean aglDisable(AGLContext ctx, GLenum pname) {
+  if (!isLiveContext(ctx)) {
+    setError(AGL_BAD_CONTEXT);
+    return GL_FALSE;
+  }
+  if (pname != AGL_BUFFER_RECT) {
+    setError(AGL_BAD_ATTRIBUTE);
+    return GL_FALSE;
+  }
+  ctx->bufferRectOn = false;
+  return followBufferRect(ctx);
 }
 
 GLenum aglGetError() {

@@ -6,7 +6,8 @@
 // Implemented: pixel formats (RGBA, single buffer), contexts (sharing display
 // lists only with a share context given at creation),
 // binding to a window's port, the current context, following a new
-// window size, bitmap fonts as display lists (aglUseFont), error numbers.
+// window size, a buffer rectangle (drawing into one part of the window
+// only), bitmap fonts as display lists (aglUseFont), error numbers.
 // Left out: double buffering, full screen, offscreen and pbuffer drawables.
 #pragma once
 
@@ -23,6 +24,9 @@ typedef void* AGLDevice;
 typedef CGrafPtr AGLDrawable;
 
 enum { AGL_NONE = 0, AGL_RGBA = 4, AGL_DOUBLEBUFFER = 5, AGL_DEPTH_SIZE = 12 };
+// AGL_BUFFER_RECT: x, y (from the bottom-left of the content), width and
+// height of the part of the window the context draws into and presents.
+enum { AGL_BUFFER_RECT = 202 };
 enum { AGL_NO_ERROR = 0, AGL_BAD_ATTRIBUTE = 10000, AGL_BAD_CONTEXT = 10004, AGL_BAD_DRAWABLE = 10006,
        AGL_BAD_ALLOC = 10016 };
 
@@ -36,5 +40,9 @@ AGLContext aglGetCurrentContext();
 GLboolean aglUpdateContext(AGLContext ctx);
 // Presents what the context drew in its window (after a glFlush).
 void aglSwapBuffers(AGLContext ctx);
+// Only AGL_BUFFER_RECT can be set, enabled and disabled.
+GLboolean aglSetInteger(AGLContext ctx, GLenum pname, const GLint* params);
+GLboolean aglEnable(AGLContext ctx, GLenum pname);
+GLboolean aglDisable(AGLContext ctx, GLenum pname);
 GLboolean aglUseFont(AGLContext ctx, GLint fontID, Style face, GLint size, GLint first, GLint count, GLint base);
 GLenum aglGetError();

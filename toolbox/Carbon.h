@@ -14,6 +14,7 @@
 #include "MacTypes.h"
 #include "Memory.h"
 #include "Menus.h"
+#include "Navigation.h"
 #include "Nibs.h"
 #include "Pictures.h"
 #include "Process.h"

@@ -43,6 +43,15 @@ struct ColorRequest {
   RGBColor color{0, 0, 0};
 };
 
+// A save dialog: the file name it proposes and the kinds of file offered,
+// each as a filter of the dialog ("PNG image, 2× (*.png)"); the first kind is
+// chosen at first.
+struct FileRequest {
+  std::string title;                 // UTF-8
+  std::string fileName;              // UTF-8
+  std::vector<std::string> kinds;    // UTF-8
+};
+
 class Frontend {
  public:
   virtual ~Frontend() = default;
@@ -92,6 +101,14 @@ class Frontend {
   virtual void openColorPicker(const ColorRequest& request) = 0;
   virtual bool colorPickerOpen() const = 0;
   virtual bool colorPickerChoice(RGBColor& chosen) const = 0;
+
+  // Opens the save dialog (the platform's own where it has one),
+  // application-modal; returns at once. fileDialogOpen() is true until it
+  // closes; fileDialogChoice() then gives the path chosen and the index of
+  // the kind (from 0), or false when it was cancelled.
+  virtual void openFileDialog(const FileRequest& request) = 0;
+  virtual bool fileDialogOpen() const = 0;
+  virtual bool fileDialogChoice(std::string& path, int& kind) const = 0;
 
   // The system clipboard as other programs see it: text is UTF-8 with line
   // feeds, an image goes to them as PNG. setClipboard replaces what the

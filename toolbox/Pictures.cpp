@@ -61,7 +61,9 @@ QByteArray encodePng(const QImage& image) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
+  // Quality 80 is zlib level 1: a plot's flat colours pack nearly as well
+  // as at the default level, in a fraction of the time.
+  image.save(&buffer, "PNG", 80);
   return png;
 }
 

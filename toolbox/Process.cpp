@@ -84,6 +84,8 @@ void ToolboxInit(int argc, char** argv) {
   if (!options.scriptPath.empty()) tb::startScript(options.scriptPath);
 }
 
+void ToolboxInitHeadless(int argc, char** argv) { tb::startHeadlessFrontend(argc, argv); }
+
 void ExitToShell() {
   for (auto& callback : tb::process().atExit) callback();
   std::fflush(stdout);

@@ -9,6 +9,10 @@
 // Programs call it first thing in main.
 void ToolboxInit(int argc, char** argv);
 
+// Starts the layer for a program that draws but shows nothing: no
+// application window, no widget, no window system; windows stay hidden.
+void ToolboxInitHeadless(int argc, char** argv);
+
 // Ends the process at once.
 [[noreturn]] void ExitToShell();
 

@@ -47,6 +47,7 @@ Driver& driver() {
 Phase phaseNow(bool mainLoopIdle) {
   if (frontend().alertOpen()) return Phase::Alert;
   if (frontend().colorPickerOpen()) return Phase::ColorPicker;
+  if (frontend().fileDialogOpen()) return Phase::FileDialog;
   if (frontend().menuOpen()) return Phase::Menu;
   if (mainLoopIdle) return Phase::Idle;
   if (buttonPosted()) return Phase::Tracking;
@@ -57,7 +58,8 @@ Phase phaseNow(bool mainLoopIdle) {
 }
 
 bool desktopHasFocus(Phase phase) {
-  return phase != Phase::Alert && phase != Phase::Menu && phase != Phase::ColorPicker;
+  return phase != Phase::Alert && phase != Phase::Menu && phase != Phase::ColorPicker &&
+         phase != Phase::FileDialog;
 }
 
 }  // namespace
@@ -82,6 +84,10 @@ std::string script::describePhase(Phase phase) {
     case Phase::ColorPicker: {
       QtFrontend* qt = qtFrontend();
       return "the colour picker " + script::quote(qt ? qt->colorPickerPrompt() : std::string()) + " open";
+    }
+    case Phase::FileDialog: {
+      QtFrontend* qt = qtFrontend();
+      return "the save dialog " + script::quote(qt ? qt->fileDialogTitle() : std::string()) + " open";
     }
     case Phase::Busy: return "the program waiting in a modal loop";
     case Phase::Working: return "the program working (a long redraw or a pause)";
@@ -151,7 +157,8 @@ void onIdle(bool mainLoopIdle) {
       // The script is over once the program has settled.
       int last = d.steps.empty() ? 0 : d.steps.back().line;
       if (d.context.phase == Phase::Idle && modalWindow() == nullptr) pass();
-      if (d.context.phase == Phase::Alert || d.context.phase == Phase::ColorPicker || timedOut()) {
+      if (d.context.phase == Phase::Alert || d.context.phase == Phase::ColorPicker ||
+          d.context.phase == Phase::FileDialog || timedOut()) {
         fail(last, "the program idle at the end of the script", describe(d.context.phase));
       }
       break;
@@ -172,8 +179,8 @@ void onIdle(bool mainLoopIdle) {
       // An alert that nobody expects is a failure at once; anything else may
       // still pass, until the step has waited too long.
       if (d.context.phase == Phase::Alert) fail(step.line, "`" + step.source + "`", describe(Phase::Alert));
-      if (d.context.phase == Phase::ColorPicker) {
-        fail(step.line, "`" + step.source + "`", describe(Phase::ColorPicker));
+      if (d.context.phase == Phase::ColorPicker || d.context.phase == Phase::FileDialog) {
+        fail(step.line, "`" + step.source + "`", describe(d.context.phase));
       }
       if (timedOut()) fail(step.line, "the program ready for `" + step.source + "`", describe(d.context.phase));
     }

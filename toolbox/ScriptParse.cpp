@@ -220,6 +220,8 @@ void parseStep(Line& line, Step& step, int& copies) {
     step.run = parseDialogCommand(command, line);
   } else if (command == "color") {
     step.run = parseColorCommand(line);
+  } else if (command == "save") {
+    step.run = parseSaveCommand(line);
   } else if (command == "clipboard") {
     step.run = parseClipboardCommand(line);
   } else if (command == "press" || command == "release") {

@@ -684,3 +684,53 @@ TEST_F(AglFontTest, BuildingLeavesUnpackStateAndCurrentContextAlone) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The buffer rectangle: the framebuffer is one part of the window
+
+namespace {
+
+TEST_F(AglTest, ABufferRectPresentsOnlyItsPartOfTheWindow) {
+  GLWindow w(40, 30);
+  clearTo(1, 1, 1);
+  w.present();
+  // Rows 12..19 from the top: y = 30 - 20 = 10 from the bottom, 8 high.
+  const GLint rect[4] = {0, 10, 40, 8};
+  ASSERT_TRUE(aglSetInteger(w.ctx, AGL_BUFFER_RECT, rect)) << "expected the rectangle set";
+  ASSERT_TRUE(aglEnable(w.ctx, AGL_BUFFER_RECT)) << "expected the rectangle enabled";
+  w.makeCurrent();
+  clearTo(1, 0, 0);
+  w.present();
+  const QRect red = inkBox(w.image(), kWhite);
+  EXPECT_EQ(red, QRect(0, 12, 40, 8)) << "expected red over h 0..39, v 12..19, found " << describe(red);
+  EXPECT_EQ(countPixels(w.image(), kRed), 40 * 8) << "expected the band all red";
+  ASSERT_TRUE(aglDisable(w.ctx, AGL_BUFFER_RECT)) << "expected the rectangle disabled";
+  w.makeCurrent();
+  clearTo(0, 0, 0);
+  w.present();
+  EXPECT_EQ(countPixels(w.image(), kBlack), 40 * 30) << "expected the whole window again once disabled";
+}
+
+TEST_F(AglTest, BufferRectRefusesWhatItCannotBe) {
+  GLWindow w(20, 20);
+  struct Case {
+    const char* name;
+    GLenum pname;
+    std::vector<GLint> params;
+  };
+  const Case cases[] = {
+      {"zero width", AGL_BUFFER_RECT, {0, 0, 0, 5}},
+      {"negative height", AGL_BUFFER_RECT, {0, 0, 5, -1}},
+      {"another parameter", AGL_BUFFER_RECT + 1, {0, 0, 5, 5}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(aglSetInteger(w.ctx, c.pname, c.params.data())) << c.name << ": expected refused, found accepted";
+    EXPECT_EQ(aglGetError(), GLenum(AGL_BAD_ATTRIBUTE)) << c.name << ": expected AGL_BAD_ATTRIBUTE";
+  }
+  EXPECT_FALSE(aglEnable(w.ctx, AGL_BUFFER_RECT)) << "expected no rectangle to enable before one is set";
+  EXPECT_EQ(aglGetError(), GLenum(AGL_BAD_ATTRIBUTE)) << "expected AGL_BAD_ATTRIBUTE";
+  EXPECT_FALSE(aglSetInteger(nullptr, AGL_BUFFER_RECT, nullptr)) << "expected a null context refused";
+  EXPECT_EQ(aglGetError(), GLenum(AGL_BAD_CONTEXT)) << "expected AGL_BAD_CONTEXT";
+}
+
+}  // namespace

@@ -21,6 +21,7 @@ enum class Phase {
   Menu,      // a pulled-down menu waits for a choice
   Alert,     // an alert waits for a button
   ColorPicker,  // the colour picker waits for a colour
+  FileDialog,   // the save dialog waits for a file
   Busy,      // some other modal loop waits
   Working,   // the program works without waiting (a long redraw, the splash's pause)
 };
@@ -131,6 +132,9 @@ std::function<Outcome(Context&)> parseColorCommand(Line& line);
 std::function<Outcome(Context&)> parseClipboardCommand(Line& line);
 std::function<Outcome(Context&)> parseSystemExpect(Line& line);
 std::function<Outcome(Context&)> parseModifierCommand(const std::string& command, Line& line);
+// The save dialog (ScriptFile.cpp): `save ...` and `expect save ...`.
+std::function<Outcome(Context&)> parseSaveCommand(Line& line);
+std::function<Outcome(Context&)> parseSaveExpect(Line& line);
 
 // Windows as a script names them: front, text, plot, plotN or a quoted
 // title prefix.

@@ -14,6 +14,7 @@ class QMenu;
 class QMenuBar;
 class QMessageBox;
 class QColorDialog;
+class QFileDialog;
 class QAction;
 
 namespace tb {
@@ -46,6 +47,9 @@ class QtFrontend : public Frontend {
   void openColorPicker(const ColorRequest& request) override;
   bool colorPickerOpen() const override { return colorOpen_; }
   bool colorPickerChoice(RGBColor& chosen) const override;
+  void openFileDialog(const FileRequest& request) override;
+  bool fileDialogOpen() const override { return fileOpen_; }
+  bool fileDialogChoice(std::string& path, int& kind) const override;
   void setClipboard(const std::string* utf8Text, const QImage* image) override;
   bool clipboardText(std::string& utf8) override;
   QImage clipboardImage() override;
@@ -66,6 +70,12 @@ class QtFrontend : public Frontend {
   std::string colorPickerPrompt() const;
   // The colour the open picker shows now.
   RGBColor colorPickerColor() const;
+  // For the script driver: answer the open save dialog with a path and a
+  // kind (Save), or with null (Cancel); false when none is open.
+  bool answerFileDialog(const std::string* path, int kind);
+  // The open save dialog's title and kinds; empty when none is open.
+  std::string fileDialogTitle() const;
+  std::vector<std::string> fileDialogKinds() const;
   int beepCount() const { return beeps_; }
   QMainWindow* mainWindow() { return window_.get(); }
 
@@ -88,6 +98,12 @@ class QtFrontend : public Frontend {
   bool colorOpen_ = false;
   bool colorAccepted_ = false;
   RGBColor colorChosen_{0, 0, 0};
+  QPointer<QFileDialog> fileDialog_;
+  FileRequest fileRequest_;
+  bool fileOpen_ = false;
+  bool fileAccepted_ = false;
+  std::string filePath_;
+  int fileKind_ = 0;
   int beeps_ = 0;
 };
 

@@ -1,0 +1,31 @@
+// The numbers behind a plot's picture as CSV: a header line, then one row a
+// value pair, in full double precision (the shortest form that reads back to
+// the same double) with '.' as decimal point whatever the locale.
+//   cobweb        t,x        the orbit drawn, x_0 = x0 to x_t
+//   bifurcation   mu,x       every point drawn, column by column
+//   density       bin_x,count  the count of every one-pixel bin
+//   lyapunov      mu,lambda  one exponent a column
+//   exit-time     x,steps    one count a column
+// The columns are the plot window's pixel columns at its present size.
+// Leaves out: drawing, files (the caller's stream).
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "../maps.h"
+
+// The header line of a plot type, without its line end.
+const char* dataHeader(plotEnum type);
+
+// The number of data rows of the plot at its window's size.
+long long dataRowCount(PlotData& plot);
+
+// Writes part `part` (from 1) of `parts` contiguous parts of the rows to
+// `out`, the header with the first part only, so that the parts joined in
+// order are the whole. The plot's map is left as it was. False when writing
+// failed.
+bool writePlotData(PlotData& plot, std::FILE* out, int part = 1, int parts = 1);
+
+// One number as the CSV writes it.
+std::string csvNumber(double v);

@@ -1,0 +1,249 @@
+// Parsing and checking `vantor render`'s options. Numbers are read with
+// std::from_chars: '.' whatever the locale, and the whole word or nothing.
+#include "renderargs.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+const char* const kFamilies[] = {"logistic", "cosine", "cubic", "exponential", "tangent", "tent", "circle"};
+const char* const kTypes[] = {"cobweb", "bifurcation", "density", "lyapunov", "exit-time"};
+
+bool readDouble(const std::string& word, double& value) {
+  const char* end = word.data() + word.size();
+  auto [ptr, ec] = std::from_chars(word.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+bool readLong(const std::string& word, long long& value) {
+  const char* end = word.data() + word.size();
+  auto [ptr, ec] = std::from_chars(word.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+int indexIn(const std::string& word, const char* const* names, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (word == names[i]) return i;
+  }
+  return -1;
+}
+
+bool readColor(const std::string& word, std::array<float, 3>& color) {
+  if (word.size() != 7 || word[0] != '#') return false;
+  for (int c = 0; c < 3; ++c) {
+    unsigned value = 0;
+    const char* begin = word.data() + 1 + 2 * c;
+    auto [ptr, ec] = std::from_chars(begin, begin + 2, value, 16);
+    if (ec != std::errc() || ptr != begin + 2) return false;
+    color[size_t(c)] = float(value) / 255.0f;
+  }
+  return true;
+}
+
+}  // namespace
+
+void tileRows(int height, int index, int count, int& first, int& rows) {
+  first = int((long long)height * (index - 1) / count);
+  rows = int((long long)height * index / count) - first;
+}
+
+bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std::string& error) {
+  size_t i = 0;
+  // The next argument, the value of `option`; false with the error set.
+  auto value = [&](const std::string& option, std::string& out) {
+    if (i + 1 >= args.size()) {
+      error = option + ": needs a value";
+      return false;
+    }
+    out = args[++i];
+    return true;
+  };
+  auto finite = [&](const std::string& option, double& out) {
+    std::string word;
+    if (!value(option, word)) return false;
+    if (!readDouble(word, out) || !std::isfinite(out)) {
+      error = option + ": expected a finite number, found '" + word + "'";
+      return false;
+    }
+    return true;
+  };
+  auto whole = [&](const std::string& option, long long low, SInt32& out) {
+    std::string word;
+    if (!value(option, word)) return false;
+    long long v = 0;
+    if (!readLong(word, v) || v < low || v > std::numeric_limits<SInt32>::max()) {
+      error = option + ": expected a whole number from " + std::to_string(low) + " to 2147483647, found '" + word + "'";
+      return false;
+    }
+    out = SInt32(v);
+    return true;
+  };
+  auto onOff = [&](const std::string& option, std::optional<bool>& out) {
+    std::string word;
+    if (!value(option, word)) return false;
+    if (word != "on" && word != "off") {
+      error = option + ": expected on or off, found '" + word + "'";
+      return false;
+    }
+    out = word == "on";
+    return true;
+  };
+  auto color = [&](const std::string& option, std::optional<std::array<float, 3>>& out) {
+    std::string word;
+    if (!value(option, word)) return false;
+    std::array<float, 3> c;
+    if (!readColor(word, c)) {
+      error = option + ": expected a colour #rrggbb, found '" + word + "'";
+      return false;
+    }
+    out = c;
+    return true;
+  };
+
+  PlotSettings& s = r.settings;
+  for (; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string word;
+    if (arg == "--help" || arg == "-h") {
+      r.help = true;
+      return true;
+    } else if (arg == "--map") {
+      if (!value(arg, word)) return false;
+      const int k = indexIn(word, kFamilies, 7);
+      if (k < 0) {
+        error = arg + ": expected logistic, cosine, cubic, exponential, tangent, tent or circle, found '" + word + "'";
+        return false;
+      }
+      s.family = k + 1;
+    } else if (arg == "--plot") {
+      if (!value(arg, word)) return false;
+      const int k = indexIn(word, kTypes, 5);
+      if (k < 0) {
+        error = arg + ": expected cobweb, bifurcation, density, lyapunov or exit-time, found '" + word + "'";
+        return false;
+      }
+      s.type = plotEnum(k + 1);
+    } else if (arg == "--mu" || arg == "--x0" || arg == "--omega") {
+      double v;
+      if (!finite(arg, v)) return false;
+      (arg == "--mu" ? s.mu : arg == "--x0" ? s.x0 : s.omega) = v;
+    } else if (arg == "--n" || arg == "--t") {
+      SInt32 v;
+      if (!whole(arg, arg == "--n" ? 1 : 0, v)) return false;
+      (arg == "--n" ? s.n : s.t) = v;
+    } else if (arg == "--bounds") {
+      std::array<double, 4> b;
+      for (double& v : b) {
+        if (!finite(arg, v)) return false;
+      }
+      if (!boundsAreValid(b[0], b[1], b[2], b[3])) {
+        error = arg + ": expected XMIN < XMAX and YMIN < YMAX";
+        return false;
+      }
+      if (!viewIsShowable(b[0], b[1], b[2], b[3])) {
+        error = arg + ": these bounds are too close together or too far apart to show";
+        return false;
+      }
+      s.bounds = b;
+    } else if (arg == "--size") {
+      if (!value(arg, word)) return false;
+      const size_t x = word.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !readLong(word.substr(0, x), w) || !readLong(word.substr(x + 1), h) ||
+          w < kSmallestPictureSide || h < kSmallestPictureSide || w > kLargestPictureSide ||
+          h > kLargestPictureSide) {
+        error = arg + ": expected WIDTHxHEIGHT from 16x16 to 16384x16384, found '" + word + "'";
+        return false;
+      }
+      r.width = int(w);
+      r.height = int(h);
+    } else if (arg == "--axes") {
+      if (!onOff(arg, s.axes)) return false;
+    } else if (arg == "--square") {
+      if (!onOff(arg, s.square)) return false;
+    } else if (arg == "--critical") {
+      if (!onOff(arg, s.critical)) return false;
+    } else if (arg == "--color") {
+      if (!color(arg, s.color)) return false;
+    } else if (arg == "--background") {
+      if (!color(arg, s.background)) return false;
+    } else if (arg == "-o" || arg == "--output") {
+      if (!value(arg, r.picturePath)) return false;
+      if (r.picturePath.empty()) {
+        error = arg + ": needs a file name";
+        return false;
+      }
+    } else if (arg == "--data") {
+      if (!value(arg, r.dataPath)) return false;
+      if (r.dataPath.empty()) {
+        error = arg + ": needs a file name";
+        return false;
+      }
+    } else if (arg == "--tile") {
+      if (!value(arg, word)) return false;
+      const size_t slash = word.find('/');
+      long long index = 0, count = 0;
+      if (slash == std::string::npos || !readLong(word.substr(0, slash), index) ||
+          !readLong(word.substr(slash + 1), count) || count < 1 || index < 1 || index > count ||
+          count > kLargestPictureSide) {
+        error = arg + ": expected I/N with 1 <= I <= N, found '" + word + "'";
+        return false;
+      }
+      r.tileIndex = int(index);
+      r.tileCount = int(count);
+    } else {
+      error = arg + (arg.rfind("-", 0) == 0 ? ": unknown option" : ": unexpected argument");
+      return false;
+    }
+  }
+  if (s.omega && s.family != 7) {
+    error = "--omega: only the circle map has omega (give --map circle)";
+    return false;
+  }
+  if (r.tileCount > r.height) {
+    error = "--tile: " + std::to_string(r.tileCount) + " bands of a picture " + std::to_string(r.height) +
+            " rows high leave some empty";
+    return false;
+  }
+  if (r.picturePath.empty() && r.dataPath.empty()) {
+    error = "-o: give -o FILE.png, --data FILE.csv or both";
+    return false;
+  }
+  return true;
+}
+
+const char* renderUsage() {
+  return R"(usage: vantor render [OPTIONS] -o FILE.png [--data FILE.csv]
+Draws one plot without a window, as a plot window of that size shows it.
+
+What to draw (unset values are those of a new plot window):
+  --map NAME          logistic (default), cosine, cubic, exponential, tangent,
+                      tent or circle
+  --plot TYPE         cobweb (default), bifurcation, density, lyapunov or
+                      exit-time
+  --mu X              the parameter
+  --n N               the power of the map drawn, f^n (1 or more)
+  --t N               the iterations (0 or more)
+  --x0 X              the initial point
+  --omega X           the rotation of the circle map
+  --bounds XMIN XMAX YMIN YMAX
+                      the view (default: the plot type's standard view)
+  --axes on|off       the axes (default on)
+  --square on|off     the unit square (default off)
+  --critical on|off   the critical point (default off)
+  --color #rrggbb     the map's colour (default #0000ff)
+  --background #rrggbb  the background (default #ffffff)
+
+What to write:
+  --size WxH          the picture's size, 16x16 to 16384x16384 (default 700x700)
+  -o, --output FILE   the picture as PNG
+  --data FILE         the numbers behind the picture as CSV
+  --tile I/N          only band I (from 1) of N horizontal bands of the
+                      picture, and part I of N of the CSV rows
+
+Exit status: 0 written, 1 a file could not be written, 2 bad arguments.
+)";
+}

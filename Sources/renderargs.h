@@ -1,0 +1,32 @@
+// The command line of `vantor render`: what to draw, how large, where to
+// write it. Every value is checked; a bad one gives one line naming the
+// option and what is wrong with it.
+// Leaves out: drawing and writing (rendercommand.cpp).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "render.h"
+
+struct RenderRequest {
+  PlotSettings settings;
+  int width = 700;
+  int height = 700;
+  std::string picturePath;  // -o; empty for none
+  std::string dataPath;     // --data; empty for none
+  int tileIndex = 1;        // --tile I/N: band I (from 1) of N
+  int tileCount = 1;
+  bool help = false;
+};
+
+// Reads the arguments that follow `render`. False with the message to print
+// when they are not a valid request.
+bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& request, std::string& error);
+
+// The usage text of `vantor render`, with every option.
+const char* renderUsage();
+
+// The rows [first, first + count) of a picture `height` rows high that
+// band `index` (from 1) of `count` covers.
+void tileRows(int height, int index, int count, int& first, int& rows);

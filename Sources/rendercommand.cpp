@@ -1,0 +1,98 @@
+// The render command: checks the arguments before anything starts, opens
+// both outputs before drawing (a folder that cannot take them fails at
+// once), draws the picture's band, writes, and renames. A progress bar shows
+// on standard error when it is a terminal and the work passes a second.
+#include "rendercommand.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "export.h"
+#include "outputfile.h"
+#include "render.h"
+#include "renderargs.h"
+
+namespace {
+
+class Progress {
+ public:
+  explicit Progress(int total) : total_(total), start_(std::chrono::steady_clock::now()), tty_(isatty(2) != 0) {}
+  ~Progress() {
+    if (shown_) std::fputs("\r\033[K", stderr);
+  }
+  void set(int done) {
+    if (!tty_) return;
+    const auto elapsed = std::chrono::steady_clock::now() - start_;
+    if (elapsed < std::chrono::seconds(1)) return;
+    constexpr int kWidth = 40;
+    const int filled = total_ > 0 ? done * kWidth / total_ : kWidth;
+    std::string bar(size_t(filled), '#');
+    bar.append(size_t(kWidth - filled), '.');
+    std::fprintf(stderr, "\rrendering [%s] %3d%%", bar.c_str(), total_ > 0 ? done * 100 / total_ : 100);
+    std::fflush(stderr);
+    shown_ = true;
+  }
+
+ private:
+  int total_;
+  std::chrono::steady_clock::time_point start_;
+  bool tty_;
+  bool shown_ = false;
+};
+
+int fail(const std::string& message, int status) {
+  std::fprintf(stderr, "vantor render: %s\n", message.c_str());
+  return status;
+}
+
+}  // namespace
+
+int runRender(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  RenderRequest request;
+  std::string error;
+  if (!parseRenderArgs(args, request, error)) return fail(error, 2);
+  if (request.help) {
+    std::fputs(renderUsage(), stdout);
+    return 0;
+  }
+
+  removeTemporariesOnSignal();
+  OutputFile picture, data;
+  if (!request.picturePath.empty() && !picture.open(request.picturePath, error)) return fail(error, 1);
+  if (!request.dataPath.empty() && !data.open(request.dataPath, error)) return fail(error, 1);
+
+  ToolboxInitHeadless(argc > 0 ? 1 : 0, argv);
+  PlotData* plot = openHiddenPlot(request.settings, request.width, request.height);
+  if (plot == nullptr) return fail("OpenGL could not be set up", 1);
+
+  int firstRow = 0, rowCount = 0;
+  tileRows(request.height, request.tileIndex, request.tileCount, firstRow, rowCount);
+  // Drawing takes most of the work; encoding and the numbers the rest.
+  constexpr int kDrawShare = 80;
+  Progress progress(100);
+  if (!request.picturePath.empty()) {
+    if (!drawRows(*plot, firstRow, rowCount, error,
+                  [&](int done) { progress.set(done * kDrawShare / rowCount); })) {
+      return fail(error, 1);
+    }
+    const std::vector<char> png = pictureRowsAsPng(*plot, firstRow, rowCount);
+    if (png.empty()) return fail("no memory for the picture", 1);
+    progress.set(90);
+    if (std::fwrite(png.data(), 1, png.size(), picture.stream()) != png.size() || !picture.commit(error)) {
+      return fail(error.empty() ? "cannot write " + request.picturePath : error, 1);
+    }
+  }
+  if (!request.dataPath.empty()) {
+    if (!writePlotData(*plot, data.stream(), request.tileIndex, request.tileCount)) {
+      data.discard();
+      return fail("cannot write " + request.dataPath, 1);
+    }
+    if (!data.commit(error)) return fail(error, 1);
+  }
+  progress.set(100);
+  return 0;
+}

@@ -1,0 +1,106 @@
+// Saving the front plot's picture and numbers through the save dialog.
+#include "saveas.h"
+
+#include <vector>
+
+#include "../common/utilities.h"
+#include "export.h"
+#include "outputfile.h"
+#include "render.h"
+#include "windows.h"
+
+namespace {
+
+void tell(const std::string& message) {
+  CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, message.c_str(), kCFStringEncodingUTF8);
+  Advise(text);
+  CFRelease(text);
+}
+
+// Draws the plot's settings in a hidden window of the given size and writes
+// the picture; false with a reason.
+bool writePicture(const PlotSettings& settings, int width, int height, const std::string& path, std::string& error) {
+  PlotData* hidden = openHiddenPlot(settings, width, height);
+  if (hidden == nullptr) {
+    error = "OpenGL could not be set up";
+    return false;
+  }
+  bool ok = drawRows(*hidden, 0, height, error);
+  std::vector<char> png;
+  if (ok) png = pictureRowsAsPng(*hidden, 0, height);
+  closeHiddenPlot(hidden);
+  if (!ok) return false;
+  if (png.empty()) {
+    error = "no memory for the picture";
+    return false;
+  }
+  OutputFile file;
+  if (!file.open(path, error)) return false;
+  if (std::fwrite(png.data(), 1, png.size(), file.stream()) != png.size()) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return file.commit(error);
+}
+
+}  // namespace
+
+int pictureScale(int kind) { return kind == 2 ? 4 : kind == 1 ? 2 : 1; }
+
+std::string withSuffix(const std::string& path, const char* suffix) {
+  const std::string ending = std::string(".") + suffix;
+  if (path.size() > ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0) return path;
+  return path + ending;
+}
+
+void savePictureAs() {
+  WindowPtr front = FrontPlotWindow();
+  PlotData* plot = GetPlotData(front);
+  if (plot == nullptr) {
+    SysBeep(30);
+    return;
+  }
+  Rect bounds;
+  GetLocalWindowBounds(front, bounds);
+  const int width = bounds.right - bounds.left;
+  const int height = bounds.bottom - bounds.top;
+  const std::vector<std::string> kinds = {"PNG image, 1\xC3\x97 (*.png)", "PNG image, 2\xC3\x97 (*.png)",
+                                          "PNG image, 4\xC3\x97 (*.png)"};
+  std::string path;
+  int kind = 0;
+  if (NavAskSaveFile("Save Picture As", "plot.png", kinds, path, kind) != noErr) return;
+  path = withSuffix(path, "png");
+  const int scale = pictureScale(kind);
+  const PlotSettings settings = plotSettingsOf(*plot);
+  std::string error;
+  if (width * scale > kLargestPictureSide || height * scale > kLargestPictureSide) {
+    error = "A picture is at most 16384 pixels wide and high.";
+  } else if (writePicture(settings, std::max(width * scale, 1), std::max(height * scale, 1), path, error)) {
+    error.clear();
+  }
+  plot->setDrawable();
+  if (!error.empty()) tell(error);
+}
+
+void exportDataAs() {
+  PlotData* plot = GetPlotData();
+  if (plot == nullptr) {
+    SysBeep(30);
+    return;
+  }
+  std::string path;
+  int kind = 0;
+  if (NavAskSaveFile("Export Data As", "plot.csv", {"CSV table (*.csv)"}, path, kind) != noErr) return;
+  path = withSuffix(path, "csv");
+  std::string error;
+  OutputFile file;
+  if (!file.open(path, error)) {
+    tell(error);
+    return;
+  }
+  if (!writePlotData(*plot, file.stream())) {
+    tell("cannot write " + path);
+    return;
+  }
+  if (!file.commit(error)) tell(error);
+}

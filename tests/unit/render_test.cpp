@@ -1,0 +1,175 @@
+// Hidden plots: the settings of a window carry over whole, a hidden plot
+// draws what the window shows pixel for pixel, and bands joined are the
+// whole picture, for every plot type.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "Sources/render.h"
+#include "plot_fixture.h"
+#include "toolbox/internal/Port.h"
+
+namespace {
+
+QImage contentOf(PlotData& plot) { return GetWindowPort(plot.window())->image.copy(); }
+
+// The first pixel where two pictures differ, as text; empty when equal.
+std::string firstDifference(const QImage& expected, const QImage& found) {
+  if (expected.size() != found.size()) {
+    return "size " + std::to_string(found.width()) + "x" + std::to_string(found.height()) + " instead of " +
+           std::to_string(expected.width()) + "x" + std::to_string(expected.height());
+  }
+  for (int v = 0; v < expected.height(); ++v) {
+    for (int h = 0; h < expected.width(); ++h) {
+      const QRgb a = expected.pixel(h, v) | 0xFF000000u;
+      const QRgb b = found.pixel(h, v) | 0xFF000000u;
+      if (a != b) {
+        return "pixel (" + std::to_string(h) + ", " + std::to_string(v) + ") " + QColor(b).name().toStdString() +
+               " instead of " + QColor(a).name().toStdString();
+      }
+    }
+  }
+  return {};
+}
+
+const plotEnum kTypes[] = {cobWebPlot, bifurcationPlot, densityPlot, lyapunovPlot, exitTimePlot};
+
+// A state away from every default, so that a setting lost on the way shows.
+PlotSettings unusualSettings(plotEnum type) {
+  PlotSettings s;
+  s.family = 1;
+  s.type = type;
+  s.mu = 3.83;
+  s.t = 300;
+  s.x0 = 0.31;
+  s.axes = true;
+  s.square = true;
+  s.critical = true;
+  s.color = std::array<float, 3>{0.8f, 0.2f, 0.4f};
+  s.background = std::array<float, 3>{0.1f, 0.15f, 0.2f};
+  return s;
+}
+
+class HiddenPlotTest : public PlotWindowTest {};
+
+TEST_F(HiddenPlotTest, SettingsOfAWindowCarryOverWhole) {
+  map()->mu = 0.9;
+  map()->n = 2;
+  map()->t = 77;
+  map()->x0 = 0.125;
+  data->toggleShow(densityPlot);
+  data->setCoordinates(-0.5, 1.5, -2, 40);
+  data->toggleShow(showAxes);
+  data->toggleShow(showCritical);
+  map()->plotColor[1] = 0.5f;
+  data->setDrawable();
+  glClearColor(0.25f, 0.5f, 0.75f, 1);
+  const PlotSettings before = plotSettingsOf(*data);
+  PlotData* hidden = openHiddenPlot(before, 200, 100);
+  ASSERT_NE(hidden, nullptr) << "expected a hidden plot, found none";
+  const PlotSettings after = plotSettingsOf(*hidden);
+  closeHiddenPlot(hidden);
+  EXPECT_EQ(after.family, before.family) << "family";
+  EXPECT_EQ(after.type, before.type) << "expected plot type " << int(before.type) << ", found " << int(after.type);
+  EXPECT_EQ(after.mu, before.mu) << "expected mu " << *before.mu << ", found " << *after.mu;
+  EXPECT_EQ(after.n, before.n) << "expected n " << *before.n << ", found " << *after.n;
+  EXPECT_EQ(after.t, before.t) << "expected t " << *before.t << ", found " << *after.t;
+  EXPECT_EQ(after.x0, before.x0) << "expected x0 " << *before.x0 << ", found " << *after.x0;
+  EXPECT_EQ(after.bounds, before.bounds) << "expected the same bounds";
+  EXPECT_EQ(after.axes, before.axes) << "expected axes " << *before.axes;
+  EXPECT_EQ(after.square, before.square) << "expected square " << *before.square;
+  EXPECT_EQ(after.critical, before.critical) << "expected critical " << *before.critical;
+  EXPECT_EQ(after.color, before.color) << "expected the same map colour";
+  EXPECT_EQ(after.background, before.background) << "expected the same background";
+}
+
+TEST_F(HiddenPlotTest, CircleKeepsItsOmega) {
+  data->setMap(7);
+  static_cast<circle*>(map())->setOmega(0.3);
+  PlotData* hidden = openHiddenPlot(plotSettingsOf(*data), 50, 50);
+  ASSERT_NE(hidden, nullptr) << "expected a hidden plot, found none";
+  const double omega = static_cast<circle*>(hidden->map())->getOmega();
+  closeHiddenPlot(hidden);
+  EXPECT_EQ(omega, 0.3) << "expected omega 0.3, found " << omega;
+}
+
+TEST_F(HiddenPlotTest, DrawsWhatTheWindowShowsForEveryPlotType) {
+  for (plotEnum type : kTypes) {
+    SCOPED_TRACE("plot type " + std::to_string(int(type)));
+    const PlotSettings s = unusualSettings(type);
+    data->setMap(s.family);
+    data->toggleShow(type);
+    map()->mu = *s.mu;
+    map()->t = *s.t;
+    map()->x0 = *s.x0;
+    for (plotEnum flag : {showAxes, showSquare, showCritical}) {
+      if (!data->getShow(flag)) data->toggleShow(flag);
+    }
+    std::copy(s.color->begin(), s.color->end(), map()->plotColor);
+    data->setDrawable();
+    glClearColor((*s.background)[0], (*s.background)[1], (*s.background)[2], 1);
+    upDatePlot(window);
+    const QImage shown = contentOf(*data);
+
+    PlotData* hidden = openHiddenPlot(plotSettingsOf(*data), kWidth, kHeight);
+    ASSERT_NE(hidden, nullptr) << "expected a hidden plot, found none";
+    std::string error;
+    ASSERT_TRUE(drawRows(*hidden, 0, kHeight, error)) << "expected the picture drawn, found: " << error;
+    const QImage drawn = contentOf(*hidden);
+    closeHiddenPlot(hidden);
+    EXPECT_EQ(firstDifference(shown, drawn), "") << "expected the hidden plot to draw the window's picture";
+  }
+}
+
+TEST(RenderBandsTest, BandsJoinedAreTheWholePicture) {
+  constexpr int kWidth = 160;
+  constexpr int kHeight = 120;
+  const QRgb sentinel = qRgb(255, 0, 255);
+  for (plotEnum type : kTypes) {
+    PlotData* whole = openHiddenPlot(unusualSettings(type), kWidth, kHeight);
+    ASSERT_NE(whole, nullptr) << "expected a hidden plot, found none";
+    std::string error;
+    ASSERT_TRUE(drawRows(*whole, 0, kHeight, error)) << error;
+    const QImage expected = contentOf(*whole);
+    closeHiddenPlot(whole);
+    for (int count : {2, 3, 7, kHeight}) {
+      SCOPED_TRACE("plot type " + std::to_string(int(type)) + ", " + std::to_string(count) + " bands");
+      PlotData* banded = openHiddenPlot(unusualSettings(type), kWidth, kHeight);
+      ASSERT_NE(banded, nullptr);
+      GetWindowPort(banded->window())->image.fill(sentinel);
+      for (int i = 1; i <= count; ++i) {
+        const int first = kHeight * (i - 1) / count;
+        const int rows = kHeight * i / count - first;
+        ASSERT_TRUE(drawRows(*banded, first, rows, error)) << error;
+      }
+      EXPECT_EQ(firstDifference(expected, contentOf(*banded)), "") << "expected the bands to join into the whole";
+      closeHiddenPlot(banded);
+    }
+  }
+}
+
+TEST(RenderBandsTest, ABandDrawsOnlyItsOwnRows) {
+  constexpr int kWidth = 64;
+  constexpr int kHeight = 48;
+  const QRgb sentinel = qRgb(255, 0, 255);
+  PlotData* plot = openHiddenPlot(unusualSettings(cobWebPlot), kWidth, kHeight);
+  ASSERT_NE(plot, nullptr);
+  QImage& image = GetWindowPort(plot->window())->image;
+  image.fill(sentinel);
+  std::string error;
+  ASSERT_TRUE(drawRows(*plot, 16, 8, error)) << error;
+  for (int v = 0; v < kHeight; ++v) {
+    const bool inBand = v >= 16 && v < 24;
+    int sentinels = 0;
+    for (int h = 0; h < kWidth; ++h) sentinels += (image.pixel(h, v) | 0xFF000000u) == (sentinel | 0xFF000000u);
+    if (inBand) {
+      EXPECT_EQ(sentinels, 0) << "expected row " << v << " drawn, found " << sentinels << " pixels untouched";
+    } else {
+      EXPECT_EQ(sentinels, kWidth) << "expected row " << v << " untouched, found " << kWidth - sentinels
+                                   << " pixels drawn";
+    }
+  }
+  closeHiddenPlot(plot);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The command line of `vantor render`: good lines give the request they
+// say, bad ones fail with one line that names the option at fault.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "Sources/renderargs.h"
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+struct GoodCase {
+  const char* line;
+  std::function<void(const RenderRequest&)> check;
+};
+
+TEST(RenderArgsTest, GoodLinesGiveTheirRequest) {
+  const GoodCase cases[] = {
+      {"-o a.png",
+       [](const RenderRequest& r) {
+         EXPECT_EQ(r.settings.family, 1) << "expected the logistic map by default";
+         EXPECT_EQ(r.settings.type, cobWebPlot) << "expected a cobweb by default";
+         EXPECT_EQ(r.width, 700) << "expected 700 wide, found " << r.width;
+         EXPECT_EQ(r.height, 700) << "expected 700 high, found " << r.height;
+         EXPECT_FALSE(r.settings.mu || r.settings.n || r.settings.t || r.settings.x0 || r.settings.bounds ||
+                      r.settings.axes || r.settings.color || r.settings.background)
+             << "expected every value unset, to be the new window's";
+         EXPECT_EQ(r.picturePath, "a.png") << "expected the picture a.png, found " << r.picturePath;
+       }},
+      {"--map circle --plot exit-time --omega 0.25 --data d.csv",
+       [](const RenderRequest& r) {
+         EXPECT_EQ(r.settings.family, 7) << "expected the circle map (7), found " << r.settings.family;
+         EXPECT_EQ(r.settings.type, exitTimePlot) << "expected exit time";
+         ASSERT_TRUE(r.settings.omega.has_value()) << "expected omega set";
+         EXPECT_EQ(*r.settings.omega, 0.25) << "expected omega 0.25, found " << *r.settings.omega;
+         EXPECT_EQ(r.dataPath, "d.csv") << "expected the data d.csv, found " << r.dataPath;
+         EXPECT_TRUE(r.picturePath.empty()) << "expected no picture, found " << r.picturePath;
+       }},
+      {"--map tent --plot lyapunov --mu 1.5 --n 3 --t 0 --x0 -0.125 -o a.png",
+       [](const RenderRequest& r) {
+         EXPECT_EQ(r.settings.family, 6) << "expected the tent map (6)";
+         EXPECT_EQ(*r.settings.mu, 1.5) << "expected mu 1.5";
+         EXPECT_EQ(*r.settings.n, 3) << "expected n 3";
+         EXPECT_EQ(*r.settings.t, 0) << "expected t 0";
+         EXPECT_EQ(*r.settings.x0, -0.125) << "expected x0 -0.125";
+       }},
+      {"--bounds -1 2.5 1e-3 4 --size 16x16384 --tile 3/7 -o a.png",
+       [](const RenderRequest& r) {
+         const std::array<double, 4> b{-1, 2.5, 1e-3, 4};
+         EXPECT_EQ(*r.settings.bounds, b) << "expected the bounds -1 2.5 0.001 4";
+         EXPECT_EQ(r.width, 16) << "expected 16 wide, found " << r.width;
+         EXPECT_EQ(r.height, 16384) << "expected 16384 high, found " << r.height;
+         EXPECT_EQ(r.tileIndex, 3) << "expected band 3, found " << r.tileIndex;
+         EXPECT_EQ(r.tileCount, 7) << "expected 7 bands, found " << r.tileCount;
+       }},
+      {"--axes off --square on --critical on --color #ff8000 --background #000000 -o a.png",
+       [](const RenderRequest& r) {
+         EXPECT_EQ(*r.settings.axes, false) << "expected axes off";
+         EXPECT_EQ(*r.settings.square, true) << "expected the square on";
+         EXPECT_EQ(*r.settings.critical, true) << "expected the critical line on";
+         const std::array<float, 3> orange{1.0f, 128 / 255.0f, 0.0f};
+         EXPECT_EQ(*r.settings.color, orange) << "expected the colour #ff8000";
+         const std::array<float, 3> black{0, 0, 0};
+         EXPECT_EQ(*r.settings.background, black) << "expected a black background";
+       }},
+      {"--help", [](const RenderRequest& r) { EXPECT_TRUE(r.help) << "expected the help asked for"; }},
+  };
+  for (const GoodCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    RenderRequest r;
+    std::string error;
+    ASSERT_TRUE(parseRenderArgs(words(c.line), r, error)) << "expected the line accepted, found: " << error;
+    c.check(r);
+  }
+}
+
+TEST(RenderArgsTest, BadLinesNameTheOptionAtFault) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--frobnicate -o a.png", "--frobnicate"},
+      {"stray -o a.png", "stray"},
+      {"--size 0x5 -o a.png", "--size"},
+      {"--size 15x700 -o a.png", "--size"},
+      {"--size 700x16385 -o a.png", "--size"},
+      {"--size 700 -o a.png", "--size"},
+      {"--size 70x70x70 -o a.png", "--size"},
+      {"--mu abc -o a.png", "--mu"},
+      {"--mu 1,5 -o a.png", "--mu"},
+      {"--mu nan -o a.png", "--mu"},
+      {"--mu inf -o a.png", "--mu"},
+      {"--x0 -inf -o a.png", "--x0"},
+      {"--mu 1e999 -o a.png", "--mu"},
+      {"--mu", "--mu"},
+      {"--n 0 -o a.png", "--n"},
+      {"--n 2.5 -o a.png", "--n"},
+      {"--t -1 -o a.png", "--t"},
+      {"--t 2147483648 -o a.png", "--t"},
+      {"--bounds 1 0 0 1 -o a.png", "--bounds"},
+      {"--bounds 0 1 1 1 -o a.png", "--bounds"},
+      {"--bounds 0 1 0 -o a.png", "--bounds"},
+      {"--bounds 0 1 0 nan -o a.png", "--bounds"},
+      {"--bounds 0 5e-324 0 1 -o a.png", "--bounds"},
+      {"--tile 3/2 -o a.png", "--tile"},
+      {"--tile 0/2 -o a.png", "--tile"},
+      {"--tile 2 -o a.png", "--tile"},
+      {"--tile 1/20 --size 16x16 -o a.png", "--tile"},
+      {"--map quadratic -o a.png", "--map"},
+      {"--plot spiral -o a.png", "--plot"},
+      {"--axes yes -o a.png", "--axes"},
+      {"--color red -o a.png", "--color"},
+      {"--background #12345g -o a.png", "--background"},
+      {"--omega 0.3 -o a.png", "--omega"},
+      {"--map cosine", "-o"},
+      {"-o", "-o"},
+  };
+  for (const auto& [line, option] : cases) {
+    SCOPED_TRACE(line);
+    RenderRequest r;
+    std::string error;
+    EXPECT_FALSE(parseRenderArgs(words(line), r, error)) << "expected the line refused, found it accepted";
+    EXPECT_EQ(error.rfind(option, 0), 0u) << "expected a message starting with " << option << ", found: " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "expected one line, found: " << error;
+  }
+}
+
+TEST(RenderArgsTest, TilesCoverEveryRowOnce) {
+  const std::array<int, 3> cases[] = {{700, 1, 1}, {700, 3, 3}, {701, 7, 7}, {16, 16, 16}, {16384, 5, 5}};
+  for (const auto& [height, lastIndex, count] : cases) {
+    int next = 0;
+    for (int i = 1; i <= lastIndex; ++i) {
+      int first = 0, rows = 0;
+      tileRows(height, i, count, first, rows);
+      EXPECT_EQ(first, next) << "expected band " << i << "/" << count << " of " << height << " to start at " << next
+                             << ", found " << first;
+      EXPECT_GT(rows, 0) << "expected band " << i << "/" << count << " of " << height << " to have rows";
+      next = first + rows;
+    }
+    EXPECT_EQ(next, height) << "expected the " << count << " bands to end at row " << height << ", found " << next;
+  }
+}
+
+}  // namespace

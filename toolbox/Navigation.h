@@ -1,0 +1,19 @@
+// Navigation Services: the save dialog.
+//
+// Implemented: asking where to save a file, on the front end's save dialog
+// (the platform's own where it has one), application-modal, with a proposed
+// name and a list of kinds of file to choose from, run through the layer's
+// event wait as alerts are.
+// Left out: open dialogs, folders, the classic dialog records and their
+// event callbacks, file references (paths are UTF-8 text).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "MacTypes.h"
+
+// noErr with the path and the index (from 0) of the kind chosen;
+// userCanceledErr when the user cancelled, path and kind then untouched.
+OSStatus NavAskSaveFile(const char* title, const char* fileName, const std::vector<std::string>& kinds,
+                        std::string& path, int& kind);

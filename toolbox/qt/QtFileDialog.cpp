@@ -1,0 +1,67 @@
+// The save dialog of the Qt front end: QFileDialog, the platform's native
+// dialog where there is one. The kinds of file are its name filters.
+#include <QFileDialog>
+
+#include "QtFrontend.h"
+
+namespace tb {
+
+void QtFrontend::openFileDialog(const FileRequest& request) {
+  if (fileDialog_) fileDialog_->deleteLater();
+  fileRequest_ = request;
+  fileAccepted_ = false;
+  fileOpen_ = true;
+  fileKind_ = 0;
+  filePath_.clear();
+  auto* dialog = new QFileDialog(window_.get(), QString::fromStdString(request.title));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  QStringList filters;
+  for (const std::string& kind : request.kinds) filters << QString::fromStdString(kind);
+  if (!filters.isEmpty()) dialog->setNameFilters(filters);
+  dialog->selectFile(QString::fromStdString(request.fileName));
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  fileDialog_ = dialog;
+  QObject::connect(dialog, &QFileDialog::finished, [this, dialog](int result) {
+    // A script's answer is already in place; a person's is read here.
+    if (!fileAccepted_ && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+      fileAccepted_ = true;
+      filePath_ = dialog->selectedFiles().first().toStdString();
+      QStringList filters = dialog->nameFilters();
+      fileKind_ = std::max<int>(0, int(filters.indexOf(dialog->selectedNameFilter())));
+    }
+    fileOpen_ = false;
+  });
+  dialog->open();
+}
+
+bool QtFrontend::fileDialogChoice(std::string& path, int& kind) const {
+  if (fileOpen_ || !fileAccepted_) return false;
+  path = filePath_;
+  kind = fileKind_;
+  return true;
+}
+
+bool QtFrontend::answerFileDialog(const std::string* path, int kind) {
+  if (!fileDialog_ || !fileOpen_) return false;
+  if (path != nullptr) {
+    fileAccepted_ = true;
+    filePath_ = *path;
+    fileKind_ = kind;
+    static_cast<QDialog*>(fileDialog_.data())->done(QDialog::Accepted);
+  } else {
+    fileDialog_->reject();
+  }
+  return true;
+}
+
+std::string QtFrontend::fileDialogTitle() const {
+  return fileDialog_ && fileOpen_ ? fileRequest_.title : std::string();
+}
+
+std::vector<std::string> QtFrontend::fileDialogKinds() const {
+  return fileDialog_ && fileOpen_ ? fileRequest_.kinds : std::vector<std::string>();
+}
+
+}  // namespace tb
