@@ -11,7 +11,7 @@
 #include "toolbox/Frontend.h"
 #include "toolbox/Menus.h"
 #include "toolbox/internal/MenuBar.h"
-#include "toolbox/qt/QtFrontend.h"
+#include "toolbox/Frontend.h"
 
 namespace {
 
@@ -32,18 +32,18 @@ int plotMenuIndex() {
   return 0;
 }
 
-tb::QtFrontend& frontEnd() {
+tb::Frontend& frontEnd() {
   if (GetMenuHandle(kMapMenu) == nullptr) SetupMenus();
-  return *tb::qtFrontend();
+  return tb::frontend();
 }
 
-void pumpWhile(bool (tb::QtFrontend::*open)() const, tb::QtFrontend& f) {
+void pumpWhile(bool (tb::Frontend::*open)() const, tb::Frontend& f) {
   for (int i = 0; i < 100 && (f.*open)(); ++i) f.pump(0);
   f.pump(0);
 }
 
 void BM_MenuPulls(benchmark::State& state) {
-  tb::QtFrontend& f = frontEnd();
+  tb::Frontend& f = frontEnd();
   const int plotIndex = plotMenuIndex();
   const tb::MenuModel model = tb::menuBar().menus[size_t(plotIndex)]->model;
   double growth = 0;
@@ -51,8 +51,8 @@ void BM_MenuPulls(benchmark::State& state) {
     const double before = residentKB();
     for (int i = 0; i < 1000; ++i) {
       f.openMenu(plotIndex, model);
-      f.clickMenuItem(99);  // closes it without a choice
-      pumpWhile(&tb::QtFrontend::menuOpen, f);
+      f.automation()->clickMenuItem(99);  // closes it without a choice
+      pumpWhile(&tb::Frontend::menuOpen, f);
     }
     growth += residentKB() - before;
   }
@@ -62,7 +62,7 @@ void BM_MenuPulls(benchmark::State& state) {
 BENCHMARK(BM_MenuPulls)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ColorPicks(benchmark::State& state) {
-  tb::QtFrontend& f = frontEnd();
+  tb::Frontend& f = frontEnd();
   double growth = 0;
   for (auto _ : state) {
     const double before = residentKB();
@@ -71,8 +71,8 @@ void BM_ColorPicks(benchmark::State& state) {
       request.prompt = "Choose a Color";
       f.openColorPicker(request);
       const RGBColor chosen{0x3333, 0x6666, 0x9999};
-      f.answerColorPicker(&chosen);
-      pumpWhile(&tb::QtFrontend::colorPickerOpen, f);
+      f.automation()->answerColorPicker(&chosen);
+      pumpWhile(&tb::Frontend::colorPickerOpen, f);
     }
     growth += residentKB() - before;
   }

@@ -2,7 +2,7 @@
 // exponent form chosen by magnitude, and text back to doubles.
 #pragma once
 
-#include "../toolbox/CoreFoundation.h"
+#include "../toolbox/cf/CoreFoundation.h"
 #include "../toolbox/NumberFormatting.h"
 
 enum { kFixedForm = 0, kExponentForm = 1 };

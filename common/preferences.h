@@ -4,7 +4,7 @@
 // true when the value reached permanent storage.
 #pragma once
 
-#include "../toolbox/CoreFoundation.h"
+#include "../toolbox/cf/CoreFoundation.h"
 
 Boolean ReadPreference(CFStringRef key, Boolean* theFlag);
 Boolean ReadPreference(CFStringRef key, int* theValue);

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "internal/CFPropertyListText.h"
+#include "cf/CFPropertyListText.h"
 #include "internal/Nib.h"
 
 struct CFBundleRecord {

@@ -6,7 +6,7 @@
 // Left out: other bundles, resource URLs, localized keys.
 #pragma once
 
-#include "CoreFoundation.h"
+#include "cf/CoreFoundation.h"
 
 struct CFBundleRecord;
 typedef CFBundleRecord* CFBundleRef;

@@ -8,7 +8,7 @@
 #include "CarbonEvents.h"
 #include "ColorPicker.h"
 #include "Controls.h"
-#include "CoreFoundation.h"
+#include "cf/CoreFoundation.h"
 #include "Dialogs.h"
 #include "Events.h"
 #include "MacTypes.h"

@@ -6,7 +6,7 @@
 // Left out: DITL-based dialogs; the parameter dialog is a nib window.
 #pragma once
 
-#include "CoreFoundation.h"
+#include "cf/CoreFoundation.h"
 #include "MacTypes.h"
 
 typedef SInt16 AlertType;

@@ -52,9 +52,48 @@ struct FileRequest {
   std::vector<std::string> kinds;    // UTF-8
 };
 
+// What the script driver and the tests need to act on the front end's own
+// pieces (menus, alerts, the colour picker, the save dialog) as a person
+// would, through the real widgets. A front end that shows nothing has none.
+class FrontendAutomation {
+ public:
+  virtual ~FrontendAutomation() = default;
+
+  // Where a person presses to pull menu `index` down, in desktop
+  // coordinates (the menu bar is the desktop's top strip).
+  virtual Point menuTitleCenter(int index) const = 0;
+  // The index of the menu that is pulled down, or -1.
+  virtual int openMenuIndex() const = 0;
+  // Clicks an item (from 1) of the open menu; false when it is not there or
+  // disabled, and the menu is then dismissed as with Escape.
+  virtual bool clickMenuItem(int item) = 0;
+  // Presses OK (1) or Cancel (2) of the open alert; false without one.
+  virtual bool pressAlertButton(int which) = 0;
+  virtual std::string alertMessage() const = 0;  // UTF-8, empty without one
+  // Answers the open colour picker with a colour (OK) or with null
+  // (Cancel); false when none is open.
+  virtual bool answerColorPicker(const RGBColor* color) = 0;
+  virtual std::string colorPickerPrompt() const = 0;
+  // The colour the open picker shows now.
+  virtual RGBColor colorPickerColor() const = 0;
+  // Answers the open save dialog with a path and a kind (Save), or with
+  // null (Cancel); false when none is open.
+  virtual bool answerFileDialog(const std::string* path, int kind) = 0;
+  // The open save dialog's title and kinds; empty when none is open.
+  virtual std::string fileDialogTitle() const = 0;
+  virtual std::vector<std::string> fileDialogKinds() const = 0;
+  // How many times the program has beeped.
+  virtual int beepCount() const = 0;
+};
+
 class Frontend {
  public:
   virtual ~Frontend() = default;
+
+  // The driver's access to the front end's widgets, or null.
+  virtual FrontendAutomation* automation() { return nullptr; }
+  // Brings the application's window in front of other programs' windows.
+  virtual void bringToFront() {}
 
   // Size of the desktop in pixels; the menu bar is its top strip.
   virtual int desktopWidth() const = 0;

@@ -8,7 +8,7 @@
 // Left out: embedded views, layouts beyond binding to the bottom edge.
 #pragma once
 
-#include "CoreFoundation.h"
+#include "cf/CoreFoundation.h"
 #include "MacTypes.h"
 #include "QuickDraw.h"
 

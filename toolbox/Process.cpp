@@ -10,7 +10,6 @@
 
 #include "internal/EventQueue.h"
 #include "internal/Launch.h"
-#include "qt/QtFrontend.h"
 
 namespace tb {
 
@@ -80,7 +79,7 @@ void ToolboxInit(int argc, char** argv) {
     std::exit(2);
   }
   tb::useVirtualClock(options.virtualClock);
-  tb::startQtFrontend(argc, argv, options);
+  tb::startFrontend(argc, argv, options);
   if (!options.scriptPath.empty()) tb::startScript(options.scriptPath);
 }
 

@@ -1,16 +1,16 @@
 // The process list holds this application alone, with serial number 1.
 #include "Processes.h"
 
+#include "Frontend.h"
+
 #include <QCoreApplication>
-#include <QMainWindow>
 #include <cstddef>
 #include <cstring>
 #include <string>
 
 #include "Bundles.h"
-#include "CoreFoundation.h"
+#include "cf/CoreFoundation.h"
 #include "TextUtils.h"
-#include "qt/QtFrontend.h"
 
 namespace {
 
@@ -69,12 +69,7 @@ OSErr GetProcessInformation(const ProcessSerialNumber* psn, ProcessInfoRec* info
 
 OSErr SetFrontProcess(const ProcessSerialNumber* psn) {
   if (!isOurs(psn)) return procNotFound;
-  if (tb::QtFrontend* qt = tb::qtFrontend()) {
-    if (QMainWindow* window = qt->mainWindow()) {
-      window->raise();
-      window->activateWindow();
-    }
-  }
+  tb::frontend().bringToFront();
   return noErr;
 }
 

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "Controls.h"
-#include "CoreFoundation.h"
+#include "cf/CoreFoundation.h"
 #include "MacTypes.h"
 #include "Memory.h"
 

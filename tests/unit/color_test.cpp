@@ -107,8 +107,8 @@ struct Picked {
 // Waits for the picker, notes what it shows and answers it (null: Cancel).
 WhileWaiting::Step answerPicker(Picked& seen, std::optional<RGBColor> answer) {
   return [&seen, answer] {
-    tb::QtFrontend* fe = tb::qtFrontend();
-    if (!fe->colorPickerOpen()) return false;
+    tb::FrontendAutomation* fe = tb::frontend().automation();
+    if (!tb::frontend().colorPickerOpen()) return false;
     seen.opened = true;
     seen.prompt = fe->colorPickerPrompt();
     seen.shown = fe->colorPickerColor();
@@ -285,9 +285,9 @@ TEST_F(Backgrounds, WithoutAPlotNothingHappens) {
   setBackgroundColour(0.25f);
   int pickers = 0;
   tb::setIdleHook([&](bool) {
-    if (tb::qtFrontend()->colorPickerOpen()) {
+    if (tb::frontend().colorPickerOpen()) {
       ++pickers;
-      tb::qtFrontend()->answerColorPicker(nullptr);
+      tb::frontend().automation()->answerColorPicker(nullptr);
     }
   });
   for (int which : {0, 1, 2}) {
@@ -321,8 +321,8 @@ TEST_F(Backgrounds, TheDialogHookActsOnTheFrontPlot) {
     int pickers = 0;
     RGBColor preset{0, 0, 0};
     tb::setIdleHook([&](bool) {
-      tb::QtFrontend* fe = tb::qtFrontend();
-      if (!fe->colorPickerOpen()) return;
+      tb::FrontendAutomation* fe = tb::frontend().automation();
+      if (!tb::frontend().colorPickerOpen()) return;
       ++pickers;
       preset = fe->colorPickerColor();
       const RGBColor green{0, 65535, 0};

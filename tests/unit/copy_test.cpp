@@ -184,11 +184,11 @@ TEST_F(PlotEdit, RunningOutOfMemoryBeepsAndSaysSo) {
   };
   for (const Case& c : cases) {
     putClipboardText("keep me");
-    const int beeps = tb::qtFrontend()->beepCount();
+    const int beeps = tb::frontend().automation()->beepCount();
     tb::setMemoryLimit(tb::memoryInUse() + c.room);
     doEdit(4);
     tb::clearMemoryLimit();
-    EXPECT_EQ(beeps + 1, tb::qtFrontend()->beepCount()) << c.name << ": expected one beep";
+    EXPECT_EQ(beeps + 1, tb::frontend().automation()->beepCount()) << c.name << ": expected one beep";
     EXPECT_EQ(NOMEMORY, lastLine()) << c.name << ": the text window's last line";
     EXPECT_EQ("keep me", clipboardText()) << c.name << ": the clipboard stays as it was";
     expectPortUntouched(c.name);
@@ -206,8 +206,8 @@ class TextWindowEdit : public AppDesktop {
     eraseOutput();
     alerts.clear();
     tb::setIdleHook([this](bool) {
-      tb::QtFrontend* fe = tb::qtFrontend();
-      if (fe->alertOpen()) {
+      tb::FrontendAutomation* fe = tb::frontend().automation();
+      if (tb::frontend().alertOpen()) {
         alerts.push_back(fe->alertMessage());
         fe->pressAlertButton(1);
       }

@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "toolbox/CoreFoundation.h"
-#include "toolbox/internal/CFPropertyListText.h"
+#include "toolbox/cf/CoreFoundation.h"
+#include "toolbox/cf/CFPropertyListText.h"
 
 namespace {
 

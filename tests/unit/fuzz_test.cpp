@@ -35,9 +35,9 @@
 #include "common/print_to_string.h"
 #include "toolbox/NumberFormatting.h"
 #include "toolbox/TextUtils.h"
-#include "toolbox/internal/CFPropertyListText.h"
+#include "toolbox/cf/CFPropertyListText.h"
 #include "toolbox/internal/Nib.h"
-#include "toolbox/internal/Script.h"
+#include "toolbox/script/Script.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "toolbox/Carbon.h"
-#include "toolbox/internal/Script.h"
+#include "toolbox/script/Script.h"
 #include "toolbox/internal/WindowRecord.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QMainWindow>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -27,6 +28,13 @@
 #include "unit/while_waiting.h"
 
 namespace {
+
+// The application window, where Qt delivers a person's keys.
+QWidget* applicationWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(w) != nullptr) return w;
+  return nullptr;
+}
 
 namespace fs = std::filesystem;
 
@@ -559,8 +567,10 @@ TEST_F(ParameterDialogTest, TheReadErrorSheetTakesTheKeysFromTheFocusedField) {
     ASSERT_NE(nullptr, sheetOnDialog()) << k.name << ": expected the read error on the dialog, found no sheet";
     // A key goes to the application window's focus widget, or to the window
     // itself when it has none, as Qt delivers a person's key.
-    QWidget* target = tb::qtFrontend()->mainWindow()->focusWidget();
-    if (target == nullptr) target = tb::qtFrontend()->mainWindow();
+    QWidget* window = applicationWindow();
+    ASSERT_NE(nullptr, window) << k.name << ": expected the application window, found none";
+    QWidget* target = window->focusWidget();
+    if (target == nullptr) target = window;
     QKeyEvent event(QEvent::KeyPress, k.key, k.modifiers, k.key == Qt::Key_Period ? "." : "");
     QCoreApplication::sendEvent(target, &event);
     EventRecord record;

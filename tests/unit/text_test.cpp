@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -13,7 +14,7 @@
 #include "toolbox/internal/EventQueue.h"
 #include "toolbox/internal/TextLayout.h"
 #include "toolbox/internal/WindowRecord.h"
-#include "toolbox/qt/QtFrontend.h"
+#include "toolbox/Frontend.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ class TextWindowTest : public ::testing::Test {
     answerer_ = std::make_unique<QTimer>();
     answerer_->setInterval(5);
     QObject::connect(answerer_.get(), &QTimer::timeout, [this] {
-      tb::QtFrontend* fe = tb::qtFrontend();
-      if (fe != nullptr && fe->alertOpen()) {
+      tb::FrontendAutomation* fe = tb::frontend().automation();
+      if (fe != nullptr && tb::frontend().alertOpen()) {
         alerts_.push_back(fe->alertMessage());
         fe->pressAlertButton(1);
       }

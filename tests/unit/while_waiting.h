@@ -12,7 +12,7 @@
 #include "toolbox/internal/EventQueue.h"
 #include "toolbox/internal/Hooks.h"
 #include "toolbox/internal/WidgetControls.h"
-#include "toolbox/qt/QtFrontend.h"
+#include "toolbox/Frontend.h"
 
 class WhileWaiting {
  public:
@@ -54,7 +54,7 @@ class WhileWaiting {
   int stepsDone() const { return int(total_ - steps_.size()); }
 
   static void giveUp() {
-    if (tb::QtFrontend* fe = tb::qtFrontend()) {
+    if (tb::FrontendAutomation* fe = tb::frontend().automation()) {
       fe->answerColorPicker(nullptr);
       fe->pressAlertButton(1);
     }
@@ -79,8 +79,8 @@ inline std::string modalMessage(const std::function<void()>& show) {
   std::string message;
   WhileWaiting person;
   person.then([&] {
-    tb::QtFrontend* fe = tb::qtFrontend();
-    if (!fe->alertOpen()) return false;
+    tb::FrontendAutomation* fe = tb::frontend().automation();
+    if (!tb::frontend().alertOpen()) return false;
     message = fe->alertMessage();
     return fe->pressAlertButton(1);
   });

@@ -17,7 +17,7 @@
 #include "toolbox/Carbon.h"
 #include "toolbox/internal/WidgetControls.h"
 #include "toolbox/internal/WindowRecord.h"
-#include "toolbox/qt/QtFrontend.h"
+#include "toolbox/Frontend.h"
 #include "unit/while_waiting.h"
 
 namespace {
@@ -275,7 +275,7 @@ TEST_F(WidgetControlsTest, TheModalLoopTakesTheDesktopsInput) {
   int quits = 0;
   EventHandlerRef ref = nullptr;
   InstallWindowEventHandler(window_, quitOnHit, 1, kHit, &quits, &ref);
-  tb::QtFrontend* fe = tb::qtFrontend();
+  tb::FrontendAutomation* fe = tb::frontend().automation();
   int beeps = fe->beepCount();
   auto post = [](tb::InputKind kind, Point where, unsigned char keyCode = 0, unsigned char charCode = 0) {
     tb::RawInput in;

@@ -19,6 +19,10 @@ bool parseLaunchOptions(int argc, char** argv, LaunchOptions& options, std::stri
 void onExit(std::function<void()> callback);
 void setExitStatus(int status);
 
+// Starts the front end that shows the desktop (toolbox/qt/QtFrontend.cpp)
+// and makes it current.
+void startFrontend(int& argc, char** argv, const LaunchOptions& options);
+
 // Starts the front end of a program that shows nothing: no widget and no
 // window system (toolbox/qt/HeadlessFrontend.cpp).
 void startHeadlessFrontend(int argc, char** argv);

@@ -9,7 +9,7 @@
 #include "../internal/EventQueue.h"
 #include "../internal/Tracking.h"
 #include "../internal/WindowRecord.h"
-#include "KeyMapping.h"
+#include "../internal/KeyMapping.h"
 
 namespace tb {
 

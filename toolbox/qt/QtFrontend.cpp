@@ -20,7 +20,7 @@
 #include "../internal/Hooks.h"
 #include "../internal/WidgetControls.h"
 #include "DesktopWidget.h"
-#include "KeyMapping.h"
+#include "../internal/KeyMapping.h"
 
 namespace tb {
 
@@ -265,6 +265,11 @@ void QtFrontend::openAlert(const AlertRequest& request) {
   alert_->open();
 }
 
+void QtFrontend::bringToFront() {
+  window_->raise();
+  window_->activateWindow();
+}
+
 void QtFrontend::beep() {
   ++beeps_;
   QApplication::beep();
@@ -303,7 +308,7 @@ bool QtFrontend::pressAlertButton(int which) {
 
 std::string QtFrontend::alertMessage() const { return alert_ ? alert_->text().toStdString() : std::string(); }
 
-void startQtFrontend(int& argc, char** argv, const LaunchOptions& options) {
+void startFrontend(int& argc, char** argv, const LaunchOptions& options) {
   static QApplication* app = nullptr;
   if (app == nullptr) {
     app = new QApplication(argc, argv);

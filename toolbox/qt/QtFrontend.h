@@ -21,7 +21,7 @@ namespace tb {
 
 class DesktopWidget;
 
-class QtFrontend : public Frontend {
+class QtFrontend : public Frontend, public FrontendAutomation {
  public:
   QtFrontend(const LaunchOptions& options);
   ~QtFrontend() override;
@@ -55,28 +55,21 @@ class QtFrontend : public Frontend {
   QImage clipboardImage() override;
   QImage grabScreen() override;
 
-  // For the script driver: act on the open menu or alert as a person would.
-  bool clickMenuItem(int item);
-  // Where a person presses to pull menu `index` down, in desktop
-  // coordinates (the menu bar is the desktop's top strip).
-  Point menuTitleCenter(int index) const;
-  // The index of the menu that is pulled down, or -1.
-  int openMenuIndex() const { return menuOpen_ ? openMenuIndex_ : -1; }
-  bool pressAlertButton(int which);
-  std::string alertMessage() const;
-  // For the script driver and tests: answer the open colour picker with a
-  // colour (OK) or with null (Cancel); false when none is open.
-  bool answerColorPicker(const RGBColor* color);
-  std::string colorPickerPrompt() const;
-  // The colour the open picker shows now.
-  RGBColor colorPickerColor() const;
-  // For the script driver: answer the open save dialog with a path and a
-  // kind (Save), or with null (Cancel); false when none is open.
-  bool answerFileDialog(const std::string* path, int kind);
-  // The open save dialog's title and kinds; empty when none is open.
-  std::string fileDialogTitle() const;
-  std::vector<std::string> fileDialogKinds() const;
-  int beepCount() const { return beeps_; }
+  FrontendAutomation* automation() override { return this; }
+  void bringToFront() override;
+
+  Point menuTitleCenter(int index) const override;
+  int openMenuIndex() const override { return menuOpen_ ? openMenuIndex_ : -1; }
+  bool clickMenuItem(int item) override;
+  bool pressAlertButton(int which) override;
+  std::string alertMessage() const override;
+  bool answerColorPicker(const RGBColor* color) override;
+  std::string colorPickerPrompt() const override;
+  RGBColor colorPickerColor() const override;
+  bool answerFileDialog(const std::string* path, int kind) override;
+  std::string fileDialogTitle() const override;
+  std::vector<std::string> fileDialogKinds() const override;
+  int beepCount() const override { return beeps_; }
   QMainWindow* mainWindow() { return window_.get(); }
 
  private:
@@ -107,8 +100,7 @@ class QtFrontend : public Frontend {
   int beeps_ = 0;
 };
 
-// Creates the QApplication and the front end and makes it current.
-void startQtFrontend(int& argc, char** argv, const LaunchOptions& options);
+// The Qt front end, once startFrontend (internal/Launch.h) has made it.
 QtFrontend* qtFrontend();
 
 }  // namespace tb

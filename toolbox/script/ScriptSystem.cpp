@@ -9,10 +9,9 @@
 #include <chrono>
 #include <memory>
 
-#include "Frontend.h"
-#include "internal/EventQueue.h"
-#include "internal/Script.h"
-#include "qt/QtFrontend.h"
+#include "../Frontend.h"
+#include "../internal/EventQueue.h"
+#include "Script.h"
 
 namespace tb::script {
 
@@ -80,10 +79,10 @@ std::function<Outcome(Context&)> parseColorCommand(Line& line) {
   return [answer, colour](Context& context) {
     if (context.phase == Phase::Idle) return Outcome::fail("the colour picker open", "no colour picker");
     if (context.phase != Phase::ColorPicker) return Outcome::notNow();
-    QtFrontend* qt = qtFrontend();
-    if (qt == nullptr) return Outcome::fail("the Qt front end", "none");
-    RGBColor chosen = answer == Answer::Ok ? qt->colorPickerColor() : toRGBColor(colour);
-    qt->answerColorPicker(answer == Answer::Cancel ? nullptr : &chosen);
+    FrontendAutomation* driven = frontend().automation();
+    if (driven == nullptr) return Outcome::fail("a front end that shows menus and dialogs", "none");
+    RGBColor chosen = answer == Answer::Ok ? driven->colorPickerColor() : toRGBColor(colour);
+    driven->answerColorPicker(answer == Answer::Cancel ? nullptr : &chosen);
     return Outcome::yield();
   };
 }
@@ -168,10 +167,10 @@ std::function<Outcome(Context&)> parseSystemExpect(Line& line) {
     return [prompt, withColour, colour](Context& context) {
       if (context.phase == Phase::Idle) return Outcome::fail("the colour picker " + quote(prompt), "no colour picker");
       if (context.phase != Phase::ColorPicker) return Outcome::notNow();
-      QtFrontend* qt = qtFrontend();
-      if (qt == nullptr) return Outcome::fail("the Qt front end", "none");
-      const std::string foundPrompt = qt->colorPickerPrompt();
-      const QRgb shown = toRgb(qt->colorPickerColor());
+      FrontendAutomation* driven = frontend().automation();
+      if (driven == nullptr) return Outcome::fail("a front end that shows menus and dialogs", "none");
+      const std::string foundPrompt = driven->colorPickerPrompt();
+      const QRgb shown = toRgb(driven->colorPickerColor());
       const std::string expected =
           "the colour picker " + quote(prompt) + (withColour ? " showing " + colourText(colour) : "");
       if (foundPrompt != prompt || (withColour && shown != colour)) {

@@ -10,14 +10,13 @@
 #include <memory>
 #include <optional>
 
-#include "Frontend.h"
-#include "TextUtils.h"
-#include "internal/StateReaders.h"
-#include "internal/MenuBar.h"
-#include "internal/Script.h"
-#include "internal/WidgetControls.h"
-#include "internal/WindowRecord.h"
-#include "qt/QtFrontend.h"
+#include "../Frontend.h"
+#include "../TextUtils.h"
+#include "StateReaders.h"
+#include "../internal/MenuBar.h"
+#include "Script.h"
+#include "../internal/WidgetControls.h"
+#include "../internal/WindowRecord.h"
 
 namespace tb::script {
 
@@ -518,8 +517,8 @@ std::function<Outcome(Context&)> parseExpectCommand(Line& line, bool& endsProgra
     return [expected](Context& context) {
       if (context.phase == Phase::Idle) return Outcome::fail("an alert " + quote(expected), "no alert");
       if (context.phase != Phase::Alert) return Outcome::notNow();
-      QtFrontend* qt = qtFrontend();
-      std::string found = qt ? qt->alertMessage() : std::string();
+      FrontendAutomation* driven = frontend().automation();
+      std::string found = driven ? driven->alertMessage() : std::string();
       if (found == expected) return Outcome::done();
       return Outcome::fail("an alert " + quote(expected), "an alert " + quote(found));
     };

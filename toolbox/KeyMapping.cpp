@@ -1,7 +1,7 @@
-#include "KeyMapping.h"
+#include "internal/KeyMapping.h"
 
-#include "../Events.h"
-#include "../TextUtils.h"
+#include "Events.h"
+#include "TextUtils.h"
 
 namespace tb {
 

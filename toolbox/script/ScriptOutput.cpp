@@ -5,12 +5,12 @@
 #include <QImage>
 #include <cstdio>
 
-#include "Frontend.h"
-#include "TextUtils.h"
-#include "internal/StateReaders.h"
-#include "internal/MenuBar.h"
-#include "internal/Script.h"
-#include "internal/WindowRecord.h"
+#include "../Frontend.h"
+#include "../TextUtils.h"
+#include "StateReaders.h"
+#include "../internal/MenuBar.h"
+#include "Script.h"
+#include "../internal/WindowRecord.h"
 
 namespace tb::script {
 

@@ -23,7 +23,7 @@
 // string that is not valid in its stated encoding is refused (nullptr).
 #pragma once
 
-#include "MacTypes.h"
+#include "../MacTypes.h"
 
 struct CFStringRecord;
 struct CFNumberRecord;

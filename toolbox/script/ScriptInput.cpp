@@ -4,13 +4,13 @@
 #include <QString>
 #include <memory>
 
-#include "Events.h"
-#include "TextUtils.h"
-#include "internal/EventQueue.h"
-#include "internal/MenuBar.h"
-#include "internal/Script.h"
-#include "qt/KeyMapping.h"
-#include "qt/QtFrontend.h"
+#include "../Frontend.h"
+#include "../Events.h"
+#include "../TextUtils.h"
+#include "../internal/EventQueue.h"
+#include "../internal/MenuBar.h"
+#include "Script.h"
+#include "../internal/KeyMapping.h"
 
 namespace tb::script {
 
@@ -247,8 +247,8 @@ std::function<Outcome(Context&)> parseMenuCommand(Line& line) {
   }
   return [choice](Context& context) {
     MenuChoice& c = *choice;
-    QtFrontend* qt = qtFrontend();
-    if (qt == nullptr) return Outcome::fail("the Qt front end", "none");
+    FrontendAutomation* driven = frontend().automation();
+    if (driven == nullptr) return Outcome::fail("a front end that shows menus and dialogs", "none");
     if (!c.pressed) {
       // A person pulls a menu down from the event loop only.
       if (context.phase != Phase::Idle) return Outcome::notNow();
@@ -280,7 +280,7 @@ std::function<Outcome(Context&)> parseMenuCommand(Line& line) {
                              std::to_string(menu.model.items.size()) + " items");
       }
       // The press on the title pulls the menu down; the release comes with the choice.
-      c.at = qt->menuTitleCenter(c.index);
+      c.at = driven->menuTitleCenter(c.index);
       post(InputKind::MouseDown, c.at, 0);
       c.pressed = true;
       return Outcome::pending();
@@ -292,14 +292,14 @@ std::function<Outcome(Context&)> parseMenuCommand(Line& line) {
     }
     if (context.phase != Phase::Menu) return Outcome::notNow();
     c.pressed = false;
-    int open = qt->openMenuIndex();
+    int open = driven->openMenuIndex();
     if (open != c.index) {
       post(InputKind::MouseUp, c.at, 0);
       const auto& menus = menuBar().menus;
       return Outcome::fail("menu " + menuName(*menus[size_t(c.index)]) + " open",
                            open < 0 || size_t(open) >= menus.size() ? "another menu" : "menu " + menuName(*menus[size_t(open)]));
     }
-    bool chosen = qt->clickMenuItem(c.itemNumber);
+    bool chosen = driven->clickMenuItem(c.itemNumber);
     post(InputKind::MouseUp, c.at, 0);
     if (c.itemNumber > 0 && !chosen) {
       const MenuRecord& menu = *menuBar().menus[size_t(c.index)];
@@ -315,12 +315,12 @@ std::function<Outcome(Context&)> parseAlertCommand(Line& line) {
   if (!line.failed() && button != "ok" && button != "cancel") line.fail("expected ok or cancel, found " + button);
   int which = button == "cancel" ? 2 : 1;
   return [which, button](Context& context) {
-    QtFrontend* qt = qtFrontend();
+    FrontendAutomation* driven = frontend().automation();
     if (context.phase == Phase::Idle) return Outcome::fail("an alert open for `alert " + button + "`", "no alert");
     if (context.phase != Phase::Alert) return Outcome::notNow();
-    if (qt == nullptr || !qt->pressAlertButton(which)) {
+    if (driven == nullptr || !driven->pressAlertButton(which)) {
       return Outcome::fail("a " + button + " button on the alert",
-                           "an alert " + (qt ? quote(qt->alertMessage()) : std::string()) + " without one");
+                           "an alert " + (driven ? quote(driven->alertMessage()) : std::string()) + " without one");
     }
     return Outcome::yield();
   };

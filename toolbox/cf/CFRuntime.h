@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../CoreFoundation.h"
+#include "CoreFoundation.h"
 
 enum : CFTypeID { kCFStringTypeID = 7, kCFNumberTypeID = 22, kCFArrayTypeID = 19, kCFBooleanTypeID = 21 };
 

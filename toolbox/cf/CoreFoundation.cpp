@@ -9,8 +9,8 @@
 #include <memory>
 #include <mutex>
 
-#include "TextUtils.h"
-#include "internal/CFRuntime.h"
+#include "../TextUtils.h"
+#include "CFRuntime.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "CoreFoundation.h"
-#include "internal/CFRuntime.h"
+#include "CFRuntime.h"
 
 namespace {
 

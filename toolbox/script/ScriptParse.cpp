@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Events.h"
-#include "internal/EventQueue.h"
-#include "internal/Script.h"
+#include "../Events.h"
+#include "../internal/EventQueue.h"
+#include "Script.h"
 
 namespace tb::script {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "TextUtils.h"
-#include "internal/StateReaders.h"
-#include "internal/Script.h"
-#include "internal/WindowRecord.h"
+#include "../TextUtils.h"
+#include "StateReaders.h"
+#include "Script.h"
+#include "../internal/WindowRecord.h"
 
 namespace tb::script {
 

@@ -6,12 +6,12 @@
 #include <QSpinBox>
 #include <algorithm>
 
-#include "CoreFoundation.h"
-#include "TextUtils.h"
-#include "Windows.h"
-#include "internal/Script.h"
-#include "internal/WidgetControls.h"
-#include "internal/WindowRecord.h"
+#include "../cf/CoreFoundation.h"
+#include "../TextUtils.h"
+#include "../Windows.h"
+#include "Script.h"
+#include "../internal/WidgetControls.h"
+#include "../internal/WindowRecord.h"
 
 namespace tb::script {
 

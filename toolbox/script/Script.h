@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../QuickDraw.h"
-#include "EventQueue.h"
+#include "../internal/EventQueue.h"
 
 namespace tb::script {
 

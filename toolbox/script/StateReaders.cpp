@@ -1,5 +1,5 @@
-// The registry of the program's state readers (internal/StateReaders.h).
-#include "internal/StateReaders.h"
+// The registry of the program's state readers (StateReaders.h).
+#include "StateReaders.h"
 
 #include <map>
 

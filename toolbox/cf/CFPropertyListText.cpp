@@ -1,13 +1,13 @@
 // Encoding and decoding of the preferences store's text form; the grammar
-// is in internal/CFPropertyListText.h.
-#include "internal/CFPropertyListText.h"
+// is in CFPropertyListText.h.
+#include "CFPropertyListText.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "TextUtils.h"
+#include "../TextUtils.h"
 
 namespace tb {
 namespace {

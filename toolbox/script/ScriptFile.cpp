@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "internal/Script.h"
-#include "qt/QtFrontend.h"
+#include "../Frontend.h"
+#include "Script.h"
 
 namespace tb::script {
 
@@ -24,9 +24,9 @@ std::function<Outcome(Context&)> parseSaveCommand(Line& line) {
     return [](Context& context) {
       if (context.phase == Phase::Idle) return Outcome::fail("the save dialog open", "no save dialog");
       if (context.phase != Phase::FileDialog) return Outcome::notNow();
-      QtFrontend* qt = qtFrontend();
-      if (qt == nullptr) return Outcome::fail("the Qt front end", "none");
-      qt->answerFileDialog(nullptr, 0);
+      FrontendAutomation* driven = frontend().automation();
+      if (driven == nullptr) return Outcome::fail("a front end that shows menus and dialogs", "none");
+      driven->answerFileDialog(nullptr, 0);
       return Outcome::yield();
     };
   }
@@ -37,15 +37,15 @@ std::function<Outcome(Context&)> parseSaveCommand(Line& line) {
   return [file, kind](Context& context) {
     if (context.phase == Phase::Idle) return Outcome::fail("the save dialog open", "no save dialog");
     if (context.phase != Phase::FileDialog) return Outcome::notNow();
-    QtFrontend* qt = qtFrontend();
-    if (qt == nullptr) return Outcome::fail("the Qt front end", "none");
-    const std::vector<std::string> kinds = qt->fileDialogKinds();
+    FrontendAutomation* driven = frontend().automation();
+    if (driven == nullptr) return Outcome::fail("a front end that shows menus and dialogs", "none");
+    const std::vector<std::string> kinds = driven->fileDialogKinds();
     if (size_t(kind) > std::max<size_t>(kinds.size(), 1)) {
       return Outcome::fail("kind " + std::to_string(kind) + " in the save dialog", "kinds " + kindsText(kinds));
     }
     const std::string path = resolveOutputPath(context, file);
     QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-    qt->answerFileDialog(&path, int(kind - 1));
+    driven->answerFileDialog(&path, int(kind - 1));
     return Outcome::yield();
   };
 }
@@ -57,10 +57,10 @@ std::function<Outcome(Context&)> parseSaveExpect(Line& line) {
   return [title, kinds](Context& context) {
     if (context.phase == Phase::Idle) return Outcome::fail("the save dialog " + quote(title), "no save dialog");
     if (context.phase != Phase::FileDialog) return Outcome::notNow();
-    QtFrontend* qt = qtFrontend();
-    if (qt == nullptr) return Outcome::fail("the Qt front end", "none");
-    const std::string foundTitle = qt->fileDialogTitle();
-    const std::vector<std::string> foundKinds = qt->fileDialogKinds();
+    FrontendAutomation* driven = frontend().automation();
+    if (driven == nullptr) return Outcome::fail("a front end that shows menus and dialogs", "none");
+    const std::string foundTitle = driven->fileDialogTitle();
+    const std::vector<std::string> foundKinds = driven->fileDialogKinds();
     if (foundTitle != title || (!kinds.empty() && foundKinds != kinds)) {
       return Outcome::fail("the save dialog " + quote(title) + (kinds.empty() ? "" : " offering " + kindsText(kinds)),
                            "the save dialog " + quote(foundTitle) + " offering " + kindsText(foundKinds));

@@ -1,7 +1,7 @@
 // Widget-backed controls: the Control Manager keeps each control's record;
 // a peer owns the Qt widget that shows it on the desktop, over its window's
 // content, and turns clicks into control hits delivered from the event loop.
-#include "WidgetControls.h"
+#include "../WidgetControls.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -17,15 +17,15 @@
 #include <cstring>
 #include <map>
 
-#include "Events.h"
-#include "Frontend.h"
-#include "TextUtils.h"
-#include "Windows.h"
-#include "internal/ControlPeer.h"
-#include "internal/EventQueue.h"
-#include "internal/WidgetControls.h"
-#include "internal/WindowRecord.h"
-#include "qt/QtFrontend.h"
+#include "../Events.h"
+#include "../Frontend.h"
+#include "../TextUtils.h"
+#include "../Windows.h"
+#include "../internal/ControlPeer.h"
+#include "../internal/EventQueue.h"
+#include "../internal/WidgetControls.h"
+#include "../internal/WindowRecord.h"
+#include "QtFrontend.h"
 
 namespace tb {
 

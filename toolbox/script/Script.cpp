@@ -12,16 +12,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "Frontend.h"
-#include "Process.h"
-#include "TextUtils.h"
-#include "internal/EventQueue.h"
-#include "internal/Hooks.h"
-#include "internal/Launch.h"
-#include "internal/MenuBar.h"
-#include "internal/Script.h"
-#include "internal/WidgetControls.h"
-#include "qt/QtFrontend.h"
+#include "../Frontend.h"
+#include "../Process.h"
+#include "../TextUtils.h"
+#include "../internal/EventQueue.h"
+#include "../internal/Hooks.h"
+#include "../internal/Launch.h"
+#include "../internal/MenuBar.h"
+#include "Script.h"
+#include "../internal/WidgetControls.h"
 
 namespace tb {
 
@@ -71,23 +70,23 @@ std::string script::describePhase(Phase phase) {
       return "the program idle";
     case Phase::Tracking: return "the program following the held mouse button";
     case Phase::Menu: {
-      QtFrontend* qt = qtFrontend();
-      int index = qt ? qt->openMenuIndex() : -1;
+      FrontendAutomation* driven = frontend().automation();
+      int index = driven ? driven->openMenuIndex() : -1;
       const auto& menus = menuBar().menus;
       if (index < 0 || size_t(index) >= menus.size()) return "a menu pulled down";
       return "menu " + script::quote(macRomanToUtf8(menus[size_t(index)]->model.title)) + " pulled down";
     }
     case Phase::Alert: {
-      QtFrontend* qt = qtFrontend();
-      return "an alert " + script::quote(qt ? qt->alertMessage() : std::string()) + " open";
+      FrontendAutomation* driven = frontend().automation();
+      return "an alert " + script::quote(driven ? driven->alertMessage() : std::string()) + " open";
     }
     case Phase::ColorPicker: {
-      QtFrontend* qt = qtFrontend();
-      return "the colour picker " + script::quote(qt ? qt->colorPickerPrompt() : std::string()) + " open";
+      FrontendAutomation* driven = frontend().automation();
+      return "the colour picker " + script::quote(driven ? driven->colorPickerPrompt() : std::string()) + " open";
     }
     case Phase::FileDialog: {
-      QtFrontend* qt = qtFrontend();
-      return "the save dialog " + script::quote(qt ? qt->fileDialogTitle() : std::string()) + " open";
+      FrontendAutomation* driven = frontend().automation();
+      return "the save dialog " + script::quote(driven ? driven->fileDialogTitle() : std::string()) + " open";
     }
     case Phase::Busy: return "the program waiting in a modal loop";
     case Phase::Working: return "the program working (a long redraw or a pause)";

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "CoreFoundation.h"
-#include "internal/CFPropertyListText.h"
+#include "CFPropertyListText.h"
 
 const CFStringRef kCFPreferencesCurrentApplication = CFSTR("kCFPreferencesCurrentApplication");
 
