@@ -4,10 +4,9 @@
 //
 // VANTOR_FUZZ_ITERATIONS (default 200000 per test) and VANTOR_FUZZ_SEED
 // (default 20240611) change the run. Under the sanitizers:
-//   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug
-//         -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+//   cmake -S . -B build-asan -G Ninja -DVANTOR_SANITIZE=ON
 //   cmake --build build-asan --target unit_tests
-//   ASAN_OPTIONS=detect_leaks=0 VANTOR_FUZZ_ITERATIONS=1000000
+//   source tests/sanitizers/env.sh; VANTOR_FUZZ_ITERATIONS=1000000
 //         build-asan/tests/unit_tests --gtest_filter='Fuzz*'
 #include <gtest/gtest.h>
 
