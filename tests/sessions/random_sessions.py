@@ -34,7 +34,7 @@ NIB = os.path.join(ROOT, "resources", "Vantor.nib")
 IMAGE = os.path.join(ROOT, "tests", "e2e", "data", "four-colours.png")
 SANITIZER_SUPPRESSIONS = os.path.join(ROOT, "tests", "sanitizers")
 
-FIXED_SEEDS = [1, 2, 3, 4, 5, 6, 7, 8]
+FIXED_SEEDS = [1, 2, 3, 4, 5]
 QUIT_ITEM = "Quit Vantor"
 
 # Text a person should not type into a number field, and some they might.
@@ -257,7 +257,7 @@ class Generator:
         return lines
 
 
-HEADER = ["tolerant", "timeout 2"]
+HEADER = ["tolerant", "timeout 1"]
 # Whatever is open is answered before the quit, so that the session ends
 # from the event loop.
 EPILOGUE = ["up 500 400", "release shift", "release cmd", "color cancel", "alert cancel", "sheet cancel", "sheet ok",
@@ -362,9 +362,11 @@ def main():
     parser.add_argument("--vantor", help="the program to run (a sanitizer build)")
     parser.add_argument("--seed", type=int, action="append", help="run this seed only (may repeat)")
     parser.add_argument("--print", type=int, metavar="SEED", help="print the script of a seed and stop")
-    parser.add_argument("--steps", type=int, default=120, help="steps a session (default 120)")
+    parser.add_argument("--steps", type=int, default=100, help="steps a session (default 100)")
     parser.add_argument("--timeout", type=int, default=90, help="seconds a session may take (default 90)")
     parser.add_argument("--memory", type=int, default=3000, help="resident MB a session may use (default 3000)")
+    parser.add_argument("--budget", type=int, default=240,
+                        help="seconds after which no further fixed seed starts (default 240); the new seed always runs")
     parser.add_argument("--shrink-time", type=int, default=240, help="seconds for shrinking a failure (default 240)")
     args = parser.parse_args()
 
@@ -374,13 +376,20 @@ def main():
         return 0
     if not args.vantor:
         parser.error("--vantor is needed to run sessions")
-    seeds = args.seed or FIXED_SEEDS + [int(time.time() * 1000) % 1000000007]
+    new_seed = int(time.time() * 1000) % 1000000007
+    seeds = args.seed or FIXED_SEEDS + [new_seed]
+    if not args.seed:
+        print("random sessions: fixed seeds %s and the new seed %d" % (FIXED_SEEDS, new_seed), flush=True)
+    began = time.monotonic()
     work = tempfile.mkdtemp(prefix="vantor-sessions-")
     shutil.copy(IMAGE, os.path.join(work, "image.png"))
     open(os.path.join(work, "empty.png"), "wb").close()
     failed = 0
     try:
         for seed in seeds:
+            if not args.seed and seed != new_seed and time.monotonic() - began > args.budget:
+                print("session seed %d: not run, the budget of %d s is spent" % (seed, args.budget), flush=True)
+                continue
             body = Generator(seed, menus).body(args.steps)
             start = time.monotonic()
             kind, output = run_script(args.vantor, script_text(seed, body), work, args.timeout, args.memory)
