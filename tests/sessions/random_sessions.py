@@ -367,7 +367,7 @@ def main():
     parser.add_argument("--memory", type=int, default=3000, help="resident MB a session may use (default 3000)")
     parser.add_argument("--budget", type=int, default=240,
                         help="seconds after which no further fixed seed starts (default 240); the new seed always runs")
-    parser.add_argument("--shrink-time", type=int, default=240, help="seconds for shrinking a failure (default 240)")
+    parser.add_argument("--shrink-time", type=int, default=150, help="seconds for shrinking a failure (default 150)")
     args = parser.parse_args()
 
     menus = read_menus()
