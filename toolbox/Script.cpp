@@ -135,14 +135,14 @@ void skip(const script::Step& step, const std::string& expected, const std::stri
 // try them; true when one did.
 bool answer(int line, std::initializer_list<const char*> sources) {
   Driver& d = driver();
+  const std::string what = describe(d.context.phase);  // before the answer closes it
   for (const char* source : sources) {
     std::vector<script::Step> steps;
     int errorLine = 0;
     std::string error;
     if (!script::parseScript(source, steps, errorLine, error) || steps.size() != 1) continue;
     if (steps[0].run(d.context).kind != Outcome::Yield) continue;
-    std::fprintf(stderr, "%s:%d: answered %s with `%s`\n", d.context.scriptName.c_str(), line,
-                 describe(d.context.phase).c_str(), source);
+    std::fprintf(stderr, "%s:%d: answered %s with `%s`\n", d.context.scriptName.c_str(), line, what.c_str(), source);
     postNextInput();
     return true;
   }
