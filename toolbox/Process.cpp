@@ -11,6 +11,17 @@
 #include "internal/EventQueue.h"
 #include "internal/Launch.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTOR_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOR_LEAK_CHECK 1
+#endif
+#endif
+#ifdef VANTOR_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace tb {
 
 namespace {
@@ -87,10 +98,17 @@ void ToolboxInitHeadless(int argc, char** argv) { tb::startHeadlessFrontend(argc
 
 void ExitToShell() {
   for (auto& callback : tb::process().atExit) callback();
+  int status = tb::process().exitStatus;
+#ifdef VANTOR_LEAK_CHECK
+  // _exit skips LeakSanitizer's check at exit, so a sanitizer build makes
+  // it here: memory that nothing reaches any more is a leak and fails the
+  // run with LeakSanitizer's own status.
+  if (__lsan_do_recoverable_leak_check() != 0 && status == 0) status = 23;
+#endif
   std::fflush(stdout);
   std::fflush(stderr);
   // Nothing is released at exit: the process and everything it holds go.
-  _exit(tb::process().exitStatus);
+  _exit(status);
 }
 
 OSErr Gestalt(OSType selector, long* response) {

@@ -5,12 +5,9 @@
 //
 // VANTOR_FUZZ_ITERATIONS (default 200000 per test) and VANTOR_FUZZ_SEED
 // (default 20240611) change the run. Under the sanitizers:
-//   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-//         -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined
-//                            -fsanitize=float-cast-overflow -fno-omit-frame-pointer"
-//         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+//   cmake -S . -B build-asan -G Ninja -DVANTOR_SANITIZE=ON
 //   cmake --build build-asan --target unit_tests
-//   ASAN_OPTIONS=detect_leaks=0 VANTOR_FUZZ_ITERATIONS=1000000
+//   source tests/sanitizers/env.sh; VANTOR_FUZZ_ITERATIONS=1000000
 //         build-asan/tests/unit_tests --gtest_filter='Fuzz*'
 #include <gtest/gtest.h>
 

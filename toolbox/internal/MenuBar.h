@@ -13,7 +13,13 @@ struct MenuRecord {
 namespace tb {
 
 struct MenuBarState {
-  std::vector<MenuRecord*> menus;  // left to right
+  std::vector<MenuRecord*> menus;  // left to right, owned
+  MenuBarState() = default;
+  MenuBarState(const MenuBarState&) = delete;
+  MenuBarState& operator=(const MenuBarState&) = delete;
+  ~MenuBarState() {
+    for (MenuRecord* m : menus) delete m;
+  }
 };
 MenuBarState& menuBar();
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 #include "../Frontend.h"
@@ -143,6 +144,50 @@ bool postNextInput() {
   return true;
 }
 
+// A tolerant run (the `tolerant` step) goes on where a strict one fails:
+// the step is skipped with a note on the error output.
+void skip(const script::Step& step, const std::string& expected, const std::string& found) {
+  Driver& d = driver();
+  std::fprintf(stderr, "%s:%d: skipped `%s`: expected %s, found %s\n", d.context.scriptName.c_str(), step.line,
+               step.source.c_str(), expected.c_str(), found.c_str());
+  advance();
+}
+
+// Runs the first of these answers that the program takes, as a person would
+// try them; true when one did.
+bool answer(int line, std::initializer_list<const char*> sources) {
+  Driver& d = driver();
+  const std::string what = describe(d.context.phase);  // before the answer closes it
+  for (const char* source : sources) {
+    std::vector<script::Step> steps;
+    int errorLine = 0;
+    std::string error;
+    if (!script::parseScript(source, steps, errorLine, error) || steps.size() != 1) continue;
+    if (steps[0].run(d.context).kind != Outcome::Yield) continue;
+    std::fprintf(stderr, "%s:%d: answered %s with `%s`\n", d.context.scriptName.c_str(), line, what.c_str(), source);
+    postNextInput();
+    return true;
+  }
+  return false;
+}
+
+// In a tolerant run, an alert or the colour picker that the step does not
+// deal with is answered (Cancel where there is one) before the step goes on.
+bool answerUnexpected(int line) {
+  Phase phase = driver().context.phase;
+  if (phase == Phase::Alert) return answer(line, {"alert cancel", "alert ok"});
+  if (phase == Phase::ColorPicker) return answer(line, {"color cancel"});
+  if (phase == Phase::FileDialog) return answer(line, {"save cancel"});
+  return false;
+}
+
+// At the end of a tolerant run a dialog left open is closed, so that the
+// program can end.
+bool closeDialog(int line) {
+  if (driver().context.phase != Phase::Idle || modalWindow() == nullptr) return false;
+  return answer(line, {"sheet cancel", "sheet ok", "dialog cancel", "dialog ok"});
+}
+
 void onIdle(bool mainLoopIdle) {
   Driver& d = driver();
   if (d.finished || d.running) return;
@@ -156,6 +201,7 @@ void onIdle(bool mainLoopIdle) {
       // The script is over once the program has settled.
       int last = d.steps.empty() ? 0 : d.steps.back().line;
       if (d.context.phase == Phase::Idle && modalWindow() == nullptr) pass();
+      if (d.context.tolerant && !timedOut() && (answerUnexpected(last) || closeDialog(last))) break;
       if (d.context.phase == Phase::Alert || d.context.phase == Phase::ColorPicker ||
           d.context.phase == Phase::FileDialog || timedOut()) {
         fail(last, "the program idle at the end of the script", describe(d.context.phase));
@@ -173,15 +219,25 @@ void onIdle(bool mainLoopIdle) {
       advance();
       postNextInput();
     }
-    if (outcome.kind == Outcome::Failed) fail(step.line, outcome.expected, outcome.found);
+    if (outcome.kind == Outcome::Failed) {
+      if (!d.context.tolerant || step.expectation) fail(step.line, outcome.expected, outcome.found);
+      skip(step, outcome.expected, outcome.found);
+      break;
+    }
     if (outcome.kind == Outcome::NotNow) {
+      if (d.context.tolerant && !timedOut() && answerUnexpected(step.line)) break;
       // An alert that nobody expects is a failure at once; anything else may
       // still pass, until the step has waited too long.
       if (d.context.phase == Phase::Alert) fail(step.line, "`" + step.source + "`", describe(Phase::Alert));
       if (d.context.phase == Phase::ColorPicker || d.context.phase == Phase::FileDialog) {
         fail(step.line, "`" + step.source + "`", describe(d.context.phase));
       }
-      if (timedOut()) fail(step.line, "the program ready for `" + step.source + "`", describe(d.context.phase));
+      if (timedOut()) {
+        if (!d.context.tolerant || step.expectation) {
+          fail(step.line, "the program ready for `" + step.source + "`", describe(d.context.phase));
+        }
+        skip(step, "the program ready for it", describe(d.context.phase));
+      }
     }
     break;
   }
@@ -213,7 +269,7 @@ void onProgramExit() {
   Driver& d = driver();
   if (d.finished) return;
   d.finished = true;
-  if (d.current >= d.steps.size() || d.steps[d.current].endsProgram) {
+  if (d.current >= d.steps.size() || d.steps[d.current].endsProgram || d.context.tolerant) {
     std::printf("%s: passed, %zu steps; the program ended\n", d.context.scriptName.c_str(), d.steps.size());
     return;
   }

@@ -35,6 +35,10 @@ struct Context {
   std::string scriptName;  // as given on the command line, for messages
   std::string outputDir;   // where relative output paths go
   double timeoutSeconds = 10;  // how long a step may wait for its phase
+  // After `tolerant`: a step that acts but cannot (it fails or never gets
+  // its moment) is skipped, and alerts and the colour picker that no step expects are
+  // answered, instead of ending the run.
+  bool tolerant = false;
   // What a person's hands do next: input steps append here and the driver
   // posts one each time the program waits with the desktop in focus, so a
   // release comes after the program has reacted to the press, and waits
@@ -67,6 +71,7 @@ struct Step {
   int line = 0;
   std::string source;        // the line as written
   bool endsProgram = false;  // `expect exit`: the program ends by itself here
+  bool expectation = false;  // `expect ...`: fails a tolerant run too
   std::function<Outcome(Context&)> run;
 };
 

@@ -1,5 +1,5 @@
 // The script language's syntax: tokens, the command table and the steps
-// that need no other part of the driver (wait, timeout, quit).
+// that need no other part of the driver (wait, timeout, tolerant, quit).
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -179,6 +179,16 @@ std::function<Outcome(Context&)> parseTimeout(Line& line) {
   };
 }
 
+// `tolerant`: from here on the run goes on past steps that cannot act
+// (docs/automation.md), for generated sessions that do not know the
+// program's state in advance.
+std::function<Outcome(Context&)> parseTolerant(Line&) {
+  return [](Context& context) {
+    context.tolerant = true;
+    return Outcome::done();
+  };
+}
+
 // `quit`: the platform's quit request, as when a person closes the
 // application window. It comes from outside the program, so it is sent in
 // any state: a dialog, an alert, a menu or a drag open, a long redraw.
@@ -228,6 +238,7 @@ void parseStep(Line& line, Step& step, int& copies) {
     step.run = parseModifierCommand(command, line);
   } else if (command == "expect") {
     step.run = parseExpectCommand(line, step.endsProgram);
+    step.expectation = true;
     if (step.endsProgram && copies > 1) line.fail("`expect exit` cannot repeat");
   } else if (command == "print" || command == "snapshot" || command == "screenshot") {
     step.run = parseOutputCommand(command, line);
@@ -235,6 +246,8 @@ void parseStep(Line& line, Step& step, int& copies) {
     step.run = parseWait(line);
   } else if (command == "timeout") {
     step.run = parseTimeout(line);
+  } else if (command == "tolerant") {
+    step.run = parseTolerant(line);
   } else if (command == "quit") {
     step.run = parseQuit(line);
   } else if (!line.failed()) {
