@@ -29,6 +29,12 @@ double meanOver(double sum, int n) {
   return sum / n;
 }
 
+// A Lyapunov sweep averages over t steps in one call: the averages look at
+// the keyboard every 16384 steps, so that Command-period stops a sweep
+// inside a long column too. A stopped average is the mean of the terms so
+// far; the sweep does not draw it.
+inline bool stopRequested(SInt32 k) { return (k & 0x3FFF) == 0x3FFF && userCancel(); }
+
 }  // namespace
 
 // ---- Map ----
@@ -141,6 +147,7 @@ double logistic::df(double x) {
   for (SInt32 k = 0; k < n; ++k) {
     x = (mu * x) * (1 - x);
     lambda += std::log(std::fabs(mu * (1 - 2 * x)));
+    if (stopRequested(k)) return meanOver(lambda, k + 1);
   }
   return meanOver(lambda, n);
 }
@@ -165,6 +172,7 @@ double cosine::df(double x) {
   for (SInt32 k = 0; k < n; ++k) {
     x = mu * std::cos(x);
     lambda += std::log(std::fabs(mu * std::sin(x)));
+    if (stopRequested(k)) return meanOver(lambda, k + 1);
   }
   return meanOver(lambda, n);
 }
@@ -189,6 +197,7 @@ double tangent::df(double x) {
   for (SInt32 k = 0; k < n; ++k) {
     x = mu * std::tan(x);
     lambda += std::log(std::fabs(mu / (std::cos(x) * std::cos(x))));
+    if (stopRequested(k)) return meanOver(lambda, k + 1);
   }
   return meanOver(lambda, n);
 }
@@ -213,6 +222,7 @@ double cubic::df(double x) {
   for (SInt32 k = 0; k < n; ++k) {
     x = x * (mu - x * x);
     lambda += std::log(std::fabs(mu - 3 * x * x));
+    if (stopRequested(k)) return meanOver(lambda, k + 1);
   }
   return meanOver(lambda, n);
 }
@@ -240,6 +250,7 @@ double exponential::df(double x) {
   for (SInt32 k = 0; k < n; ++k) {
     x = x * std::exp((-mu) * (1 - x));
     lambda += std::log(std::fabs(1 + mu * x)) - mu * (1 - x);
+    if (stopRequested(k)) return meanOver(lambda, k + 1);
   }
   return meanOver(lambda, n);
 }
@@ -290,6 +301,7 @@ double circle::df(double x) {
     x = z - std::floor(z);
     if (x >= 1) x = 0;
     lambda += std::log(std::fabs(1 + mu * std::cos(tpi * x)));
+    if (stopRequested(k)) return meanOver(lambda, k + 1);
   }
   return meanOver(lambda, n);
 }

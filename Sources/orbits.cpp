@@ -124,8 +124,9 @@ void Map::lyapunov(WindowPtr plot, double mumn, double dh, int num) {
   n = t;
   for (int k = num - 1; k >= 0; --k) {
     mu = double(k) / dh + mumn;
-    pd->drawPoint(mu, df(y));
-    if (userCancel()) break;
+    const double lambda = df(y);
+    if (userCancel()) break;  // a column stopped part way is not drawn
+    pd->drawPoint(mu, lambda);
   }
   glEnd();
   mu = muold;

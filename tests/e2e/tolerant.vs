@@ -1,6 +1,7 @@
 # After `tolerant` the run goes on where a strict one fails: steps that
 # cannot act are skipped, an alert or the colour picker that no step answers
-# is answered, and a dialog left open is cancelled at the end.
+# is answered, work past the timeout gets Command-period, and a dialog left
+# open is cancelled at the end.
 tolerant
 timeout 2
 click close plot7
@@ -20,6 +21,13 @@ drag grow plot by -1000 -1000
 repeat 831 key r
 wait 0
 expect text lines 1
+
+# Work that runs past the timeout gets Command-period, which stops it.
+menu "Parameters" "Iterations…"
+dialog set 1 "2000000000"
+dialog ok
+expect text contains "Iterations stopped: t = "
+expect state idle
 
 # Left open at the end: cancelled, so that the program can end.
 menu "Parameters" "µ and n…"

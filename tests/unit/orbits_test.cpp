@@ -207,6 +207,31 @@ TEST_F(SweepTest, CancelledBifurcationStillDrawsTheWholeCriticalCurve) {
 
 // ---- Lyapunov ----
 
+TEST_F(SweepTest, CommandPeriodStopsALyapunovColumnPartWay) {
+  data->toggleShow(lyapunovPlot);
+  const struct {
+    const char* family;
+    int number;
+  } families[] = {{"logistic", 1}, {"cosine", 2}, {"tangent", 3}, {"cubic", 4}, {"exponential", 5}, {"circle", 7}};
+  for (const auto& f : families) {
+    data->setMap(f.number);
+    Map* m = map();
+    m->t = 2000000000;  // one column alone would take many seconds
+    const SInt32 nBefore = m->n;
+    Capture c;
+    {
+      CancelKeysHeld cancel;
+      c = capture([&] { m->lyapunov(window, m->muLow, 100, 3); });
+    }
+    size_t vertices = 0;
+    for (const Strip& s : c.strips) vertices += s.vertices.size();
+    EXPECT_EQ(0u, c.points.size() + vertices)
+        << f.family << ": expected the stopped column left undrawn, found " << vertices << " vertices";
+    EXPECT_EQ(nBefore, m->n) << f.family << ": expected n restored to " << nBefore << ", found " << m->n;
+  }
+}
+
+
 TEST_F(SweepTest, TentLyapunovCurveIsLnMu) {
   data->setMap(6);
   data->toggleShow(lyapunovPlot);

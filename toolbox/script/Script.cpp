@@ -245,13 +245,34 @@ void onIdle(bool mainLoopIdle) {
 }
 
 // The program works without waiting for input: steps that post no input
-// and read nothing may run. Nothing times out here: the work is the
-// program's, not a missed moment.
+// and read nothing may run, and keys: a person may press Command-period
+// during a long redraw, which the program sees at its next look at the
+// keyboard. Nothing times out here: the work is the program's, not a
+// missed moment.
 void onWorking() {
   Driver& d = driver();
   if (d.finished || d.running) return;
   d.running = true;
   d.context.phase = Phase::Working;
+  const script::Context& c = d.context;
+  const bool keyPending = !c.input.empty() && (c.input.front().kind == InputKind::KeyDown ||
+                                               c.input.front().kind == InputKind::KeyUp ||
+                                               c.input.front().kind == InputKind::AutoKey);
+  if (keyPending) {
+    postNextInput();
+    d.running = false;
+    return;
+  }
+  // A tolerant run presses Command-period when the program has worked past
+  // the timeout, as a person tired of waiting does: work that does not stop
+  // then is a hang, which the run's own time limit catches.
+  if (c.tolerant && timedOut()) {
+    d.since = std::chrono::steady_clock::now();
+    const int line = d.current < d.steps.size() ? d.steps[d.current].line : 0;
+    answer(line, {"key cmd+."});
+    d.running = false;
+    return;
+  }
   while (d.current < d.steps.size()) {
     script::Step& step = d.steps[d.current];
     d.context.line = step.line;

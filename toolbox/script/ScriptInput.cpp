@@ -204,7 +204,8 @@ std::function<Outcome(Context&)> parseKeyCommand(const std::string& command, Lin
     if (repeats < 0) line.fail("the number of repeats must not be negative");
   }
   return [stroke, repeats](Context& context) {
-    if (!takesInput(context.phase)) return Outcome::notNow();
+    // Keys also reach a program at work: it looks at the keyboard as it goes.
+    if (!takesInput(context.phase) && context.phase != Phase::Working) return Outcome::notNow();
     queueStroke(context.input, stroke, repeats);
     return Outcome::yield();
   };
