@@ -245,8 +245,8 @@ void onIdle(bool mainLoopIdle) {
 }
 
 // The program works without waiting for input: steps that post no input
-// and read nothing may run, and keys: a person may press Command-period
-// during a long redraw, which the program sees at its next look at the
+// and read nothing may run, and Command-period, which a person presses
+// during a long redraw and the program sees at its next look at the
 // keyboard. Nothing times out here: the work is the program's, not a
 // missed moment.
 void onWorking() {

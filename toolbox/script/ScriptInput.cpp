@@ -203,9 +203,11 @@ std::function<Outcome(Context&)> parseKeyCommand(const std::string& command, Lin
     repeats = int(line.integer("the number of repeats"));
     if (repeats < 0) line.fail("the number of repeats must not be negative");
   }
-  return [stroke, repeats](Context& context) {
-    // Keys also reach a program at work: it looks at the keyboard as it goes.
-    if (!takesInput(context.phase) && context.phase != Phase::Working) return Outcome::notNow();
+  // Command-period also reaches a program at work, which looks at the
+  // keyboard as it goes to see whether to stop; other keys wait for it.
+  const bool stops = stroke.keyCode == kVK_ANSI_Period && (stroke.modifiers & cmdKey) != 0;
+  return [stroke, repeats, stops](Context& context) {
+    if (!takesInput(context.phase) && !(stops && context.phase == Phase::Working)) return Outcome::notNow();
     queueStroke(context.input, stroke, repeats);
     return Outcome::yield();
   };
