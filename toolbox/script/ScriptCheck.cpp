@@ -477,8 +477,9 @@ std::function<Outcome(Context&)> parseExpectCommand(Line& line, bool& endsProgra
     static const Named kStates[] = {{"idle", Phase::Idle},       {"dialog", Phase::Idle},
                                     {"tracking", Phase::Tracking}, {"menu", Phase::Menu},
                                     {"alert", Phase::Alert},     {"color", Phase::ColorPicker},
-                                    {"working", Phase::Working}, {"busy", Phase::Busy}};
-    const std::string name = line.word("a state (idle, dialog, tracking, menu, alert, color, working, busy)");
+                                    {"save", Phase::FileDialog}, {"working", Phase::Working},
+                                    {"busy", Phase::Busy}};
+    const std::string name = line.word("a state (idle, dialog, tracking, menu, alert, color, save, working, busy)");
     const Named* found = nullptr;
     for (const Named& n : kStates) {
       if (name == n.name) found = &n;
