@@ -486,7 +486,7 @@ std::function<Outcome(Context&)> parseExpectCommand(Line& line, bool& endsProgra
     }
     if (found == nullptr) {
       if (!line.failed()) {
-        line.fail("expected idle, dialog, tracking, menu, alert, color, working or busy, found " + name);
+        line.fail("expected idle, dialog, tracking, menu, alert, color, save, working or busy, found " + name);
       }
       return nullptr;
     }

@@ -1,9 +1,12 @@
 // The script language's syntax: tokens, the command table and the steps
 // that need no other part of the driver (wait, timeout, tolerant, quit).
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "../Events.h"
 #include "../internal/EventQueue.h"
@@ -85,9 +88,16 @@ long Line::integer(const char* what) {
   const Token* t = next(what);
   if (t == nullptr) return 0;
   char* endPtr = nullptr;
+  errno = 0;
   long v = std::strtol(t->text.c_str(), &endPtr, 10);
   if (t->quoted || t->text.empty() || *endPtr != '\0') {
     fail(std::string("expected ") + what + " (a whole number), found " + (t->quoted ? quote(t->text) : t->text));
+    return 0;
+  }
+  // Callers keep whole numbers in an int: a larger one would wrap silently.
+  if (errno == ERANGE || v < INT_MIN || v > INT_MAX) {
+    fail(std::string("expected ") + what + " from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) +
+         ", found " + t->text);
     return 0;
   }
   return v;
@@ -157,6 +167,7 @@ namespace {
 std::function<Outcome(Context&)> parseWait(Line& line) {
   double seconds = line.number("the seconds to wait");
   if (seconds < 0) line.fail("the seconds to wait must not be negative");
+  if (std::isinf(seconds)) line.fail("the seconds to wait must be finite");
   auto start = std::make_shared<long long>(-1);
   return [seconds, start](Context& context) {
     if (context.phase != Phase::Idle) return Outcome::notNow();
@@ -173,6 +184,8 @@ std::function<Outcome(Context&)> parseWait(Line& line) {
 std::function<Outcome(Context&)> parseTimeout(Line& line) {
   double seconds = line.number("the timeout in seconds");
   if (seconds <= 0) line.fail("the timeout must be more than 0 seconds");
+  // Without a finite timeout a step that never comes would hang the run.
+  if (std::isinf(seconds)) line.fail("the timeout must be finite");
   return [seconds](Context& context) {
     context.timeoutSeconds = seconds;
     return Outcome::done();
