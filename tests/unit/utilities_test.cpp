@@ -393,6 +393,8 @@ TEST_F(Alerts, ASheetBehindAnotherWindowLeavesTheKeysToTheProgram) {
   EXPECT_EQ(1, keyEventsAfter(kSheetKeys[0])) << "expected Return to reach the program when another window is in front";
   EXPECT_NE(nullptr, sheet()) << "expected the sheet behind to stay up";
   DisposeWindow(front);
+  // Answered, the sheet releases what its handler holds.
+  ASSERT_TRUE(pressSheet(sheet(), false)) << "expected the sheet's OK to press, found no button";
 }
 
 TEST_F(Alerts, WithoutAParentTheAlertsAreModal) {
