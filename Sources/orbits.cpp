@@ -167,12 +167,17 @@ void Map::exitTime(WindowPtr plot, double xmin, double dh, int num) {
     double x = double(i) / dh + xmin;
     double xi = x;
     SInt32 j = 0;
+    bool stopped = false;
     while (j < t) {
       x = f(x);
       if (x < xLow || x > xHigh) break;
       j = j + 1;
-      if ((j & kPollMask) == 0 && userCancel()) break;
+      if ((j & kPollMask) == 0 && userCancel()) {
+        stopped = true;
+        break;
+      }
     }
+    if (stopped) break;  // a column stopped part way would show a wrong count
     pd->drawPoint(xi, 0);
     pd->drawPoint(xi, j);
     if (userCancel()) break;

@@ -205,6 +205,20 @@ TEST_F(SweepTest, CancelledBifurcationStillDrawsTheWholeCriticalCurve) {
   EXPECT_EQ(m->mu, muBefore) << "mu restored after cancelling";
 }
 
+TEST_F(SweepTest, CommandPeriodStopsAnExitTimeColumnPartWay) {
+  data->toggleShow(exitTimePlot);
+  Map* m = map();
+  m->mu = 3.5;          // orbits from inside [0, 1] never leave it
+  m->t = 2000000000;  // one column alone would take many seconds
+  Capture c;
+  {
+    CancelKeysHeld cancel;
+    c = capture([&] { m->exitTime(window, 0.25, 100, 3); });
+  }
+  EXPECT_TRUE(c.segments.empty()) << "expected the stopped column left undrawn, found " << c.segments.size()
+                                  << " segments";
+}
+
 // ---- Lyapunov ----
 
 TEST_F(SweepTest, CommandPeriodStopsALyapunovColumnPartWay) {
