@@ -50,13 +50,15 @@ std::string renderInteger(const std::string& significant, const char* symbols, i
 }
 
 // Fraction digits with insignificant trailing zeros dropped (#) or turned
-// into spaces (^); zeros under a 0 symbol and before it stay.
-std::string renderFraction(const std::string& digits, const char* symbols, const NumberParts& parts) {
+// into spaces (^); zeros under a 0 symbol and before it stay. A fraction
+// followed by an exponent has no room for spaces (they would sit inside the
+// number, where no reader takes them): there ^ acts as #.
+std::string renderFraction(const std::string& digits, const char* symbols, bool spaces, const NumberParts& parts) {
   size_t keep = digits.size();
   while (keep > 0 && digits[keep - 1] == '0' && static_cast<unsigned char>(symbols[keep - 1]) != parts.zeroLeaderDigit)
     --keep;
   std::string shown = digits.substr(0, keep);
-  for (size_t k = keep; k < digits.size(); ++k)
+  for (size_t k = keep; spaces && k < digits.size(); ++k)
     if (static_cast<unsigned char>(symbols[k]) == parts.spaceLeaderDigit) shown += ' ';
   return shown;
 }
@@ -85,7 +87,7 @@ Body fixedBody(long double value, const NumFormatSection& s, const NumberParts& 
 
   const std::string significant = withoutLeadingZeros(integerDigits);
   std::string text = renderInteger(significant, s.integerDigits, s.integerCount, s.grouping, true, parts);
-  std::string fraction = renderFraction(fractionDigits, s.fractionDigits, parts);
+  std::string fraction = renderFraction(fractionDigits, s.fractionDigits, true, parts);
   // A number is never shown without a digit: the units place shows a zero.
   if (!hasDigit(text) && !hasDigit(fraction)) {
     if (!text.empty() && text.back() == ' ')
@@ -118,7 +120,7 @@ Body exponentBody(long double value, const NumFormatSection& s, const NumberPart
   const std::string exponent = withoutLeadingZeros(digits.substr(e + 2));
 
   std::string text = lead;
-  const std::string fraction = renderFraction(fractionDigits, s.fractionDigits, parts);
+  const std::string fraction = renderFraction(fractionDigits, s.fractionDigits, false, parts);
   if (s.hasDecimal && !fraction.empty()) {
     text += static_cast<char>(parts.decimalSeparator);
     text += fraction;

@@ -204,6 +204,8 @@ TEST(ExtendedToString, WritesThroughFormats) {
       {"^0#", 5, " 05"},
       {"^^^,^^0", 12345, " 12,345"},
       {"0.0e+^0", 12345, "1.2e+4"},  // no spaces inside an exponent
+      {"#0#.^e+0#", -0.001, "-1e-03"},  // nor between a fraction and its exponent
+      {"0.^^e+0", 1.5, "1.5e+0"},
       {"^^", 0, " 0"},  // never without a digit
       {"^.^", 0, "0"},
       {"'$'#,##0.00", 1234.5, "$1,234.50"},
