@@ -387,6 +387,24 @@ GLboolean aglSetCurrentContext(AGLContext ctx) {
 
 AGLContext aglGetCurrentContext() { return aglState().current; }
 
+namespace {
+
+// Gives the context a framebuffer of the size its drawable (or its buffer
+// rectangle) wants, keeping the one it has when the size is the same.
+GLboolean fitFramebuffer(AGLContext ctx, GrafPortRecord& port) {
+  int width, height;
+  wantedSize(*ctx, port, width, height);
+  if (width == ctx->width && height == ctx->height) return GL_TRUE;
+  tb::agl::ContextScope scope(ctx);
+  if (!allocateFramebuffer(*ctx, width, height)) {
+    setError(AGL_BAD_ALLOC);
+    return GL_FALSE;
+  }
+  return GL_TRUE;
+}
+
+}  // namespace
+
 GLboolean aglUpdateContext(AGLContext ctx) {
   if (!isLiveContext(ctx)) {
     setError(AGL_BAD_CONTEXT);
@@ -397,15 +415,7 @@ GLboolean aglUpdateContext(AGLContext ctx) {
     setError(AGL_BAD_DRAWABLE);
     return GL_FALSE;
   }
-  int width, height;
-  wantedSize(*ctx, *port, width, height);
-  if (width == ctx->width && height == ctx->height) return GL_TRUE;
-  tb::agl::ContextScope scope(ctx);
-  if (!allocateFramebuffer(*ctx, width, height)) {
-    setError(AGL_BAD_ALLOC);
-    return GL_FALSE;
-  }
-  return GL_TRUE;
+  return fitFramebuffer(ctx, *port);
 }
 
 void aglSwapBuffers(AGLContext ctx) {
@@ -462,15 +472,7 @@ namespace {
 GLboolean followBufferRect(AGLContext ctx) {
   GrafPortRecord* port = livePort(*ctx);
   if (port == nullptr) return GL_TRUE;  // sized when a drawable is set
-  int width, height;
-  wantedSize(*ctx, *port, width, height);
-  if (width == ctx->width && height == ctx->height) return GL_TRUE;
-  tb::agl::ContextScope scope(ctx);
-  if (!allocateFramebuffer(*ctx, width, height)) {
-    setError(AGL_BAD_ALLOC);
-    return GL_FALSE;
-  }
-  return GL_TRUE;
+  return fitFramebuffer(ctx, *port);
 }
 
 }  // namespace
