@@ -5,17 +5,32 @@
 #include <charconv>
 #include <vector>
 
+#include "events.h"
 #include "windows.h"
 
 namespace {
 
-// Collects rows, writing only those of the wanted part.
+// Collects rows, writing only those of the wanted part, and watches for
+// Command-period as the sweeps do.
 class RowWriter {
  public:
   RowWriter(std::FILE* out, long long first, long long end) : out_(out), first_(first), end_(end) {}
-  // False once the rows of the part are all written: the caller may stop.
-  bool wants() const { return row_ < end_ && ok_; }
+  // False once the rows of the part are all written, or on a stop: the
+  // caller may end its loops.
+  bool wants() const { return row_ < end_ && ok_ && !stopped_; }
+  // For long loops between rows: false once Command-period was pressed,
+  // looked at every 16384 steps.
+  bool going(SInt32 step) {
+    if ((step & 0x3FFF) == 0x3FFF) goingNow();
+    return !stopped_;
+  }
+  // Looks at Command-period now: after a call that may have stopped early.
+  bool goingNow() {
+    if (!stopped_ && userCancel()) stopped_ = true;
+    return !stopped_;
+  }
   void add(double a, double b) {
+    if (!going(SInt32(row_))) return;
     if (row_ >= first_ && row_ < end_) {
       char line[64];
       char* p = std::to_chars(line, line + 30, a).ptr;
@@ -27,6 +42,7 @@ class RowWriter {
     ++row_;
   }
   bool ok() const { return ok_; }
+  bool stopped() const { return stopped_; }
 
  private:
   std::FILE* out_;
@@ -34,6 +50,7 @@ class RowWriter {
   long long end_;
   long long row_ = 0;
   bool ok_ = true;
+  bool stopped_ = false;
 };
 
 struct Columns {
@@ -68,8 +85,8 @@ void bifurcationRows(Map& m, const Columns& c, RowWriter& w) {
     m.mu = c.column(k);
     const SInt32 j = m.t / 10;
     y = y + eps;
-    for (SInt32 i = 0; i < j; ++i) y = m.f(y);
-    for (SInt32 i = 0; i < m.t; ++i) {
+    for (SInt32 i = 0; i < j && w.going(i); ++i) y = m.f(y);
+    for (SInt32 i = 0; i < m.t && w.wants(); ++i) {
       w.add(m.mu, y);
       y = m.f(y);
     }
@@ -83,7 +100,9 @@ void lyapunovRows(Map& m, const Columns& c, RowWriter& w) {
   m.n = m.t;  // as the sweep borrows n
   for (int k = 0; k < c.num && w.wants(); ++k) {
     m.mu = c.column(k);
-    w.add(m.mu, m.df(m.x0));
+    const double lambda = m.df(m.x0);
+    if (!w.goingNow()) break;  // the average stopped part way is not written
+    w.add(m.mu, lambda);
   }
   m.mu = muold;
   m.n = nold;
@@ -92,7 +111,7 @@ void lyapunovRows(Map& m, const Columns& c, RowWriter& w) {
 void densityRows(Map& m, const Columns& c, RowWriter& w) {
   std::vector<long long> den(size_t(std::max(c.num, 0)), 0);
   double x = m.x0;
-  for (SInt32 j = 0; j < m.t; ++j) {
+  for (SInt32 j = 0; j < m.t && w.going(j); ++j) {
     const int32_t i = truncateToInt32((x - c.xmin) * c.dh);
     if (i >= 0 && i < c.num) ++den[size_t(i)];
     x = m.f(x);
@@ -105,12 +124,12 @@ void exitTimeRows(Map& m, const Columns& c, RowWriter& w) {
     const double xi = c.column(i);
     double x = xi;
     SInt32 j = 0;
-    while (j < m.t) {
+    while (j < m.t && w.going(j)) {
       x = m.f(x);
       if (x < m.xLow || x > m.xHigh) break;
       ++j;
     }
-    w.add(xi, double(j));
+    w.add(xi, double(j));  // a stopped column is not written
   }
 }
 
@@ -142,11 +161,11 @@ std::string csvNumber(double v) {
   return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
 }
 
-bool writePlotData(PlotData& plot, std::FILE* out, int part, int parts) {
+DataOutcome writePlotData(PlotData& plot, std::FILE* out, int part, int parts) {
   const long long total = dataRowCount(plot);
   const long long first = total * (part - 1) / parts;
   const long long end = total * part / parts;
-  if (part == 1 && std::fprintf(out, "%s\n", dataHeader(plot.getPlotType())) < 0) return false;
+  if (part == 1 && std::fprintf(out, "%s\n", dataHeader(plot.getPlotType())) < 0) return DataOutcome::failed;
   RowWriter w(out, first, end);
   Map& m = *plot.map();
   const Columns c = columnsOf(plot);
@@ -158,5 +177,6 @@ bool writePlotData(PlotData& plot, std::FILE* out, int part, int parts) {
     case exitTimePlot: exitTimeRows(m, c, w); break;
     default: break;
   }
-  return w.ok();
+  if (w.stopped()) return DataOutcome::stopped;
+  return w.ok() ? DataOutcome::written : DataOutcome::failed;
 }

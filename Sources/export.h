@@ -21,11 +21,14 @@ const char* dataHeader(plotEnum type);
 // The number of data rows of the plot at its window's size.
 long long dataRowCount(PlotData& plot);
 
+enum class DataOutcome { written, failed, stopped };
+
 // Writes part `part` (from 1) of `parts` contiguous parts of the rows to
 // `out`, the header with the first part only, so that the parts joined in
-// order are the whole. The plot's map is left as it was. False when writing
-// failed.
-bool writePlotData(PlotData& plot, std::FILE* out, int part = 1, int parts = 1);
+// order are the whole. The plot's map is left as it was. Command-period
+// stops it (stopped): the rows so far are not the whole, and the caller
+// should not keep them.
+DataOutcome writePlotData(PlotData& plot, std::FILE* out, int part = 1, int parts = 1);
 
 // One number as the CSV writes it.
 std::string csvNumber(double v);

@@ -87,7 +87,7 @@ int runRender(int argc, char** argv) {
     }
   }
   if (!request.dataPath.empty()) {
-    if (!writePlotData(*plot, data.stream(), request.tileIndex, request.tileCount)) {
+    if (writePlotData(*plot, data.stream(), request.tileIndex, request.tileCount) != DataOutcome::written) {
       data.discard();
       return fail("cannot write " + request.dataPath, 1);
     }

@@ -7,6 +7,7 @@
 #include "export.h"
 #include "outputfile.h"
 #include "render.h"
+#include "text.h"
 #include "windows.h"
 
 namespace {
@@ -98,9 +99,10 @@ void exportDataAs() {
     tell(error);
     return;
   }
-  if (!writePlotData(*plot, file.stream())) {
-    tell("cannot write " + path);
-    return;
+  switch (writePlotData(*plot, file.stream())) {
+    case DataOutcome::written: break;
+    case DataOutcome::stopped: printToText("Export stopped: nothing was written"); return;
+    case DataOutcome::failed: tell("cannot write " + path); return;
   }
   if (!file.commit(error)) tell(error);
 }

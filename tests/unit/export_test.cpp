@@ -10,6 +10,7 @@
 
 #include "Sources/export.h"
 #include "Sources/render.h"
+#include "plot_fixture.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ std::string exported(PlotData& plot, int part = 1, int parts = 1) {
   char* buffer = nullptr;
   size_t size = 0;
   std::FILE* out = open_memstream(&buffer, &size);
-  EXPECT_TRUE(writePlotData(plot, out, part, parts)) << "expected the rows written, found a write failure";
+  EXPECT_EQ(DataOutcome::written, writePlotData(plot, out, part, parts))
+      << "expected the rows written, found a failure or a stop";
   std::fclose(out);
   std::string text(buffer, size);
   std::free(buffer);
@@ -195,6 +197,24 @@ TEST(ExportTest, NumbersKeepThePointUnderACommaLocale) {
   std::setlocale(LC_ALL, saved.c_str());
   closeHiddenPlot(plot);
   EXPECT_EQ(text.rfind("t,x\n0,0.1\n1,0.2925", 0), 0u) << "expected rows with points, found:\n" << text;
+}
+
+TEST(ExportTest, CommandPeriodStopsALongExport) {
+  for (plotEnum type : {cobWebPlot, bifurcationPlot, densityPlot, lyapunovPlot, exitTimePlot}) {
+    PlotData* plot = plotOf(1, type, 2000000000);  // would run for hours
+    ASSERT_NE(plot, nullptr);
+    std::FILE* out = std::fopen("/dev/null", "w");
+    ASSERT_NE(out, nullptr);
+    DataOutcome outcome;
+    {
+      CancelKeysHeld cancel;
+      outcome = writePlotData(*plot, out);
+    }
+    std::fclose(out);
+    closeHiddenPlot(plot);
+    EXPECT_EQ(DataOutcome::stopped, outcome)
+        << "plot type " << int(type) << ": expected the export stopped, found outcome " << int(outcome);
+  }
 }
 
 }  // namespace
