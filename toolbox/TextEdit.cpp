@@ -355,7 +355,7 @@ void TEInsert(const void* text, long length, TEHandle hTE) {
 void TEDelete(TEHandle hTE) {
   Engine& e = engineOf(hTE);
   if (e.rec.selStart == e.rec.selEnd) return;
-  replaceSelection(e, nullptr, 0);
+  replaceSelection(e, "", 0);
   TESelView(hTE);
 }
 
@@ -363,7 +363,7 @@ void TEKey(short key, TEHandle hTE) {
   Engine& e = engineOf(hTE);
   if (key == kBackspace) {
     if (e.rec.selStart == e.rec.selEnd && e.rec.selStart > 0) e.rec.selStart = short(e.rec.selStart - 1);
-    replaceSelection(e, nullptr, 0);
+    replaceSelection(e, "", 0);
   } else {
     char c = char(key);
     replaceSelection(e, &c, 1);
