@@ -17,12 +17,19 @@ GLuint fontNumberFor(const char* name) {
   return number;
 }
 
+// The text font and the symbol font, in the order of gFont.
+constexpr const char* kFontNames[2] = {"Monaco", "Symbol"};
+constexpr GLint kFontSize = 12;
+
 }  // namespace
 
 void createFonts() {
   AGLContext ctx = aglGetCurrentContext();
-  gFont[0] = buildFontGL(ctx, fontNumberFor("Monaco"), normal, 12);
-  gFont[1] = buildFontGL(ctx, fontNumberFor("Symbol"), normal, 12);
+  for (int i = 0; i < 2; ++i) gFont[i] = buildFontGL(ctx, fontNumberFor(kFontNames[i]), normal, kFontSize);
+}
+
+void prepareFonts() {
+  for (const char* name : kFontNames) aglPrepareFont(fontNumberFor(name), normal, kFontSize, 0, 256);
 }
 
 GLuint buildFontGL(AGLContext ctx, GLint fontID, Style face, GLint size) {

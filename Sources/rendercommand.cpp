@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "aglFonts.h"
 #include "export.h"
 #include "outputfile.h"
 #include "render.h"
@@ -66,6 +67,9 @@ int runRender(int argc, char** argv) {
   if (!request.dataPath.empty() && !data.open(request.dataPath, error)) return fail(error, 1);
 
   ToolboxInitHeadless(argc > 0 ? 1 : 0, argv);
+  // Mesa loads on a thread of its own while the labels' glyphs are made.
+  aglBeginSetUp();
+  prepareFonts();
   PlotData* plot = openHiddenPlot(request.settings, request.width, request.height);
   if (plot == nullptr) return fail("OpenGL could not be set up", 1);
 

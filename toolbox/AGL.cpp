@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <vector>
 
 #include "internal/AGLInternal.h"
@@ -65,6 +66,8 @@ struct FramebufferFunctions {
 struct AglState {
   bool setUpTried = false;
   bool ready = false;
+  // The display's set-up when aglBeginSetUp started it on a thread of its own.
+  std::future<bool> background;
   bool debug = false;
   EGLDisplay display = EGL_NO_DISPLAY;
   FramebufferFunctions fb;
@@ -109,14 +112,11 @@ bool failSetUp(const char* why) {
   return false;
 }
 
-// One EGL display for the process, set up on first use.
-bool setUpEgl() {
+// Opens and initialises the EGL display. Runs on any one thread: nothing
+// here is bound to the calling thread (the API choice, which is, is made by
+// setUpEgl).
+bool initialiseDisplay() {
   AglState& s = aglState();
-  if (s.setUpTried) return s.ready;
-  s.setUpTried = true;
-  const char* debug = std::getenv("VANTOR_GL_DEBUG");
-  s.debug = debug != nullptr && std::strcmp(debug, "1") == 0;
-
   auto getPlatformDisplay =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
   if (getPlatformDisplay == nullptr) return failSetUp("eglGetPlatformDisplayEXT missing");
@@ -128,8 +128,22 @@ bool setUpEgl() {
   if (!hasExtension(s.display, "EGL_KHR_no_config_context") && !hasExtension(s.display, "EGL_MESA_configless_context"))
     return failSetUp("contexts without config unsupported");
   if (!hasExtension(s.display, "EGL_KHR_surfaceless_context")) return failSetUp("surfaceless contexts unsupported");
-  if (!eglBindAPI(EGL_OPENGL_API)) return failSetUp("desktop OpenGL unsupported");
   if (!loadFramebufferFunctions(s.fb)) return failSetUp("framebuffer objects unsupported");
+  return true;
+}
+
+// One EGL display for the process, set up on first use or taken over from
+// aglBeginSetUp's thread.
+bool setUpEgl() {
+  AglState& s = aglState();
+  if (s.setUpTried) return s.ready;
+  s.setUpTried = true;
+  const char* debug = std::getenv("VANTOR_GL_DEBUG");
+  s.debug = debug != nullptr && std::strcmp(debug, "1") == 0;
+  const bool initialised = s.background.valid() ? s.background.get() : initialiseDisplay();
+  if (!initialised) return false;
+  // The API is chosen per thread: the thread that draws chooses it.
+  if (!eglBindAPI(EGL_OPENGL_API)) return failSetUp("desktop OpenGL unsupported");
   s.ready = true;
   return true;
 }
@@ -282,6 +296,12 @@ ContextScope::~ContextScope() {
 
 using tb::agl::isLiveContext;
 using tb::agl::setError;
+
+void aglBeginSetUp() {
+  AglState& s = aglState();
+  if (s.setUpTried || s.background.valid()) return;
+  s.background = std::async(std::launch::async, initialiseDisplay);
+}
 
 AGLPixelFormat aglChoosePixelFormat(const AGLDevice*, GLint, const GLint* attribs) {
   if (!setUpEgl()) return nullptr;

@@ -9,6 +9,8 @@
 // window size, a buffer rectangle (drawing into one part of the window
 // only), bitmap fonts as display lists (aglUseFont), error numbers.
 // Left out: double buffering, full screen, offscreen and pbuffer drawables.
+// Added: aglBeginSetUp and aglPrepareFont, which let a program that starts
+// cold (a command-line render) do its own work while OpenGL loads.
 #pragma once
 
 #include <GL/gl.h>
@@ -30,6 +32,13 @@ enum { AGL_BUFFER_RECT = 202 };
 enum { AGL_NO_ERROR = 0, AGL_BAD_ATTRIBUTE = 10000, AGL_BAD_CONTEXT = 10004, AGL_BAD_DRAWABLE = 10006,
        AGL_BAD_ALLOC = 10016 };
 
+// Starts loading and setting up OpenGL on a thread of its own; the first
+// call that needs OpenGL waits for it. Loading Mesa takes tens of
+// milliseconds, which a program can spend on other work.
+void aglBeginSetUp();
+// Rasterises the glyphs that aglUseFont will need for these codes, ahead of
+// it and without a context. Returns GL_FALSE for codes out of range.
+GLboolean aglPrepareFont(GLint fontID, Style face, GLint size, GLint first, GLint count);
 AGLPixelFormat aglChoosePixelFormat(const AGLDevice* gdevs, GLint ndev, const GLint* attribs);
 void aglDestroyPixelFormat(AGLPixelFormat pix);
 AGLContext aglCreateContext(AGLPixelFormat pix, AGLContext share);

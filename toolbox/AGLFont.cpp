@@ -151,6 +151,18 @@ GlyphBitmap rasteriseGlyph(const QFont& font, char32_t character) {
 
 }  // namespace tb::agl
 
+GLboolean aglPrepareFont(GLint fontID, Style face, GLint size, GLint first, GLint count) {
+  if (first < 0 || count < 0 || count > 256 - first || size < 0) {
+    tb::agl::setError(AGL_BAD_ATTRIBUTE);
+    return GL_FALSE;
+  }
+  for (GLint i = 0; i < count; ++i) {
+    const unsigned char code = uchar(first + i);
+    if (tb::agl::glyphCharacter(short(fontID), code) != 0) glyphCache().glyph(short(fontID), short(size), face, code);
+  }
+  return GL_TRUE;
+}
+
 GLboolean aglUseFont(AGLContext ctx, GLint fontID, Style face, GLint size, GLint first, GLint count, GLint base) {
   if (!tb::agl::isLiveContext(ctx)) {
     tb::agl::setError(AGL_BAD_CONTEXT);

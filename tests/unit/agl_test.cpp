@@ -196,6 +196,12 @@ TEST_F(AglTest, MisuseFailsWithItsErrorNumber) {
        AGL_BAD_ATTRIBUTE},
       {"font in a destroyed context",
        [](AGLContext, AGLContext dead) { return aglUseFont(dead, 4, normal, 12, 0, 1, 1); }, AGL_BAD_CONTEXT},
+      {"prepare 257 codes", [](AGLContext, AGLContext) { return aglPrepareFont(4, normal, 12, 0, 257); },
+       AGL_BAD_ATTRIBUTE},
+      {"prepare past code 255", [](AGLContext, AGLContext) { return aglPrepareFont(4, normal, 12, 200, 100); },
+       AGL_BAD_ATTRIBUTE},
+      {"prepare a negative size", [](AGLContext, AGLContext) { return aglPrepareFont(4, normal, -1, 0, 1); },
+       AGL_BAD_ATTRIBUTE},
   };
   for (const MisuseCase& c : cases) {
     AGLContext fresh = newContext();
