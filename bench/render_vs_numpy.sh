@@ -3,13 +3,16 @@
 # against what a user would otherwise write, ../shared/peers/
 # bifurcation_numpy.py (numpy and matplotlib), in paired runs taking turns;
 # then the start-up of a render alone (the smallest picture with nothing to
-# iterate). Prints the median of each in milliseconds and the ratio.
+# iterate), and the floor of any OpenGL picture (bench/floor/gl_floor.cpp:
+# load Mesa, one point, read back). Prints the median of each in
+# milliseconds and the ratio.
 # usage: bench/render_vs_numpy.sh [BUILD/vantor] [PEER.py] [RUNS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 vantor="${1:-$here/build/vantor}"
 peer="${2:-$here/../shared/peers/bifurcation_numpy.py}"
 runs="${3:-15}"
+floor="$(dirname "$vantor")/bench/gl_floor"
 # The Debian interpreter, which python3-numpy and python3-matplotlib serve.
 python="${PYTHON:-/usr/bin/python3}"
 work="$(mktemp -d)"
@@ -28,11 +31,12 @@ median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (
 "$vantor" render --plot bifurcation -o "$work/v.png"
 "$python" "$peer" "$work/p.png"
 
-: >"$work/v" && : >"$work/p" && : >"$work/s"
+: >"$work/v" && : >"$work/p" && : >"$work/s" && : >"$work/f"
 for _ in $(seq "$runs"); do
   ms "$vantor" render --plot bifurcation -o "$work/v.png" >>"$work/v"
   ms "$python" "$peer" "$work/p.png" >>"$work/p"
   ms "$vantor" render --plot cobweb --t 0 --axes off --size 16x16 -o "$work/s.png" >>"$work/s"
+  [ ! -x "$floor" ] || ms "$floor" >>"$work/f"
 done
 v=$(median <"$work/v")
 p=$(median <"$work/p")
@@ -41,4 +45,6 @@ echo "runs: $runs (medians, whole process)"
 echo "vantor render --plot bifurcation -o out.png: ${v} ms"
 echo "bifurcation_numpy.py:                        ${p} ms"
 echo "vantor render start-up (16x16, t = 0):       ${s} ms"
+[ ! -s "$work/f" ] || echo "OpenGL floor (Mesa, one point, read back):   $(median <"$work/f") ms"
 awk -v v="$v" -v p="$p" 'BEGIN {printf "vantor is %.1fx faster\n", p / v}'
+[ ! -s "$work/f" ] || awk -v f="$(median <"$work/f")" -v p="$p" 'BEGIN {printf "the OpenGL floor alone is %.1fx faster\n", p / f}'
