@@ -58,7 +58,12 @@ struct BifurcationRows {
     mu = m;
     return w.wants();
   }
-  bool point(double y) { return w.add(mu, y); }
+  bool points(const double* y, SInt32 count) {
+    for (SInt32 i = 0; i < count; ++i) {
+      if (!w.add(mu, y[i])) return false;
+    }
+    return true;
+  }
 };
 
 struct NoVisits {

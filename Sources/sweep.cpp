@@ -31,14 +31,9 @@ bool SweepPace::look() {
   return false;
 }
 
-double stepMap(Map& m, double x, SweepPace& pace) {
-  const SInt32 n = m.n;
-  if (n <= SweepPace::kStepsPerLook) {
-    x = m.f(x);
-    pace.step();
-    return x;
-  }
+double stepHugePower(Map& m, double x, SweepPace& pace) {
   // f^n is n single steps: the same steps in chunks, with a look between.
+  const SInt32 n = m.n;
   SInt32 left = n;
   m.n = SweepPace::kStepsPerLook;
   while (left > 0) {

@@ -6,6 +6,7 @@
 // runs.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -29,8 +30,11 @@ class SweepPace {
   // Single map steps in one call of f (the map's n).
   explicit SweepPace(SInt32 stepsPerCall, Present present = {});
 
-  bool step() {
-    if (--countdown_ > 0) return stopped_;
+  bool step() { return advance(1); }
+  // After `calls` calls of f.
+  bool advance(SInt32 calls) {
+    countdown_ -= calls;
+    if (countdown_ > 0) return stopped_;
     return look();
   }
   // Looks at the keyboard now: at the end of each column, after a call that
@@ -55,7 +59,16 @@ class SweepPace {
 // applied in chunks of single steps, which give the same value step for step,
 // so that Command-period is looked at within it; after a stop the value is
 // only part of f^n and the caller drops it.
-double stepMap(Map& m, double x, SweepPace& pace);
+double stepHugePower(Map& m, double x, SweepPace& pace);
+inline double stepMap(Map& m, double x, SweepPace& pace) {
+  if (m.n > SweepPace::kStepsPerLook) return stepHugePower(m, x, pace);
+  x = m.f(x);
+  pace.step();
+  return x;
+}
+
+// Orbit points are handed to a sink this many at a time.
+inline constexpr SInt32 kSweepChunk = 256;
 
 // Borrows mu (and n) of a map for a sweep and gives them back.
 class BorrowedParameters {
@@ -75,28 +88,52 @@ class BorrowedParameters {
 };
 
 // The bifurcation sweep: the orbit carried from column to column, nudged by
-// 1e-6 at each, t / 10 transient steps, then t points. Sink:
-//   bool column(int k, double mu)  a column begins; false ends the sweep
-//   bool point(double y)           one orbit point; false ends the sweep
-// Returns false when Command-period stopped it.
+// 1e-6 at each, t / 10 transient steps, then t points. The points of a column
+// are handed on in chunks, so that the loop over the map steps is as tight
+// as the arithmetic alone. Sink:
+//   bool column(int k, double mu)               a column begins
+//   bool points(const double* y, SInt32 count)  orbit points, in order
+// either returning false to end the sweep. Returns false when Command-period
+// stopped it; the points computed until then are handed on.
 template <class Sink>
 bool bifurcationSweep(Map& m, const SweepColumns& c, SweepPace& pace, Sink& sink) {
   BorrowedParameters keep(m);
+  // A huge power of f is applied one call at a time, looking within it.
+  const bool huge = m.n > SweepPace::kStepsPerLook;
+  const SInt32 perChunk =
+      huge ? 1 : std::min<SInt32>(kSweepChunk, SweepPace::kStepsPerLook / std::max<SInt32>(m.n, 1));
+  double values[kSweepChunk];
   double y = m.x0;
   const double eps = (m.x0 >= 0) ? 1e-6 : -1e-6;  // not-a-number takes the negative nudge
   for (int k = 0; k < c.num; ++k) {
     m.mu = c.at(k);
     if (!sink.column(k, m.mu)) break;
-    const SInt32 transient = m.t / 10;
     y = y + eps;
-    for (SInt32 i = 0; i < transient; ++i) {
-      y = stepMap(m, y, pace);
-      if (pace.stopped()) return false;
+    for (SInt32 left = m.t / 10; left > 0;) {
+      const SInt32 count = std::min(left, perChunk);
+      if (huge) {
+        y = stepHugePower(m, y, pace);
+      } else {
+        for (SInt32 i = 0; i < count; ++i) y = m.f(y);
+      }
+      left -= count;
+      if (pace.advance(count)) return false;
     }
-    for (SInt32 i = 0; i < m.t; ++i) {
-      if (!sink.point(y)) return true;
-      y = stepMap(m, y, pace);
-      if (pace.stopped()) return false;
+    for (SInt32 left = m.t; left > 0;) {
+      const SInt32 count = std::min(left, perChunk);
+      if (huge) {
+        values[0] = y;
+        y = stepHugePower(m, y, pace);
+      } else {
+        for (SInt32 i = 0; i < count; ++i) {
+          values[i] = y;
+          y = m.f(y);
+        }
+      }
+      left -= count;
+      const bool stopped = pace.advance(count);
+      if (!sink.points(values, count)) return true;
+      if (stopped) return false;
     }
     if (pace.look()) return false;
   }

@@ -57,8 +57,11 @@ BifurcationPixels::BifurcationPixels(PlotData& plot, bool shade, const float* pl
   const Rect bounds = contentOf(plot);
   width_ = std::max(0, bounds.right - bounds.left);
   rows_ = uint32_t(std::max(0, bounds.bottom - bounds.top) + 3);  // rows -1 .. height + 1
+  double xmn, xmx, ymn;
+  plot.getCoordinates(&xmn, &xmx, &ymn, &ymax_);
+  dv_ = plot.vScale();
   counts_.assign(rows_, 0);
-  touched_.reserve(rows_);
+  touched_.assign(rows_ + 1, 0);  // one past: points writes before it counts
 }
 
 double BifurcationPixels::shadeOf(uint32_t count, uint32_t largest) {
@@ -78,16 +81,26 @@ bool BifurcationPixels::column(int, double mu) {
   return true;
 }
 
+double BifurcationPixels::logOfCount(uint32_t count) {
+  constexpr uint32_t kTable = 4096;
+  if (count >= kTable) return std::log1p(double(count));
+  while (logs_.size() <= count) logs_.push_back(std::log1p(double(logs_.size())));
+  return logs_[count];
+}
+
 void BifurcationPixels::emit(size_t from) {
   if (!shade_) {
-    for (size_t i = from; i < touched_.size(); ++i) batch_.add(h_, GLint(touched_[i]) + kMargin);
+    for (size_t i = from; i < hit_; ++i) batch_.add(h_, GLint(touched_[i]) + kMargin);
     return;
   }
   uint32_t largest = 0;
-  for (uint32_t row : touched_) largest = std::max(largest, counts_[row]);
-  for (size_t i = from; i < touched_.size(); ++i) {
+  for (size_t i = 0; i < hit_; ++i) largest = std::max(largest, counts_[touched_[i]]);
+  const double logLargest = logOfCount(largest);
+  for (size_t i = from; i < hit_; ++i) {
     const uint32_t row = touched_[i];
-    const float s = float(shadeOf(counts_[row], largest));
+    // shadeOf, with the logarithms from the table
+    const uint32_t count = counts_[row];
+    const float s = count >= largest ? 1.0f : float(logOfCount(count) / logLargest);
     const GLfloat rgb[3] = {color_[0] * s + background_[0] * (1 - s), color_[1] * s + background_[1] * (1 - s),
                             color_[2] * s + background_[2] * (1 - s)};
     batch_.add(h_, GLint(row) + kMargin, rgb);
@@ -98,14 +111,14 @@ void BifurcationPixels::present() {
   // Shades change as a column goes on: its pixels so far are all sent again
   // at its end; plain pixels only once.
   emit(shade_ ? 0 : emitted_);
-  emitted_ = touched_.size();
+  emitted_ = hit_;
   batch_.flush();
 }
 
 void BifurcationPixels::endColumn() {
   emit(shade_ ? 0 : emitted_);
-  for (uint32_t row : touched_) counts_[row] = 0;
-  touched_.clear();
+  for (size_t i = 0; i < hit_; ++i) counts_[touched_[i]] = 0;
+  hit_ = 0;
   emitted_ = 0;
 }
 

@@ -43,10 +43,23 @@ class BifurcationPixels {
  public:
   BifurcationPixels(PlotData& plot, bool shade, const float* plotColor, const float* background);
   bool column(int k, double mu);
-  bool point(double y) {
-    // Unsigned: rows above the margin and saturated vertices wrap past rows_.
-    const uint32_t row = uint32_t(plot_.vertexV(y)) - uint32_t(kMargin);
-    if (row < rows_ && visible_ && counts_[row]++ == 0) touched_.push_back(row);
+  bool points(const double* y, SInt32 count) {
+    if (!visible_) return true;
+    // PlotData::vertexV with the view in registers. A vertex v counts when
+    // kMargin <= v <= height + 1: for such v the truncation needs no
+    // saturation, and not-a-number fails the test.
+    const double ymax = ymax_, dv = dv_, below = kMargin - 1, above = double(rows_) + kMargin;
+    uint32_t* counts = counts_.data();
+    uint32_t* touched = touched_.data();
+    size_t hit = hit_;
+    for (SInt32 i = 0; i < count; ++i) {
+      const double v = (ymax - y[i]) * dv + 0.5;
+      if (!(v > below && v < above)) continue;
+      const uint32_t row = uint32_t(int32_t(v) - kMargin);
+      touched[hit] = row;
+      hit += counts[row]++ == 0;
+    }
+    hit_ = hit;
     return true;
   }
   // Draws what is still waiting, the column under way included.
@@ -64,6 +77,8 @@ class BifurcationPixels {
   static constexpr int32_t kMargin = -1;
   void endColumn();
   void emit(size_t from);
+  // log1p(count), from a table for the counts most columns have.
+  double logOfCount(uint32_t count);
 
   PlotData& plot_;
   bool shade_;
@@ -71,8 +86,12 @@ class BifurcationPixels {
   float background_[3];
   uint32_t rows_;
   int32_t width_;
+  double ymax_;
+  double dv_;
   std::vector<uint32_t> counts_;
-  std::vector<uint32_t> touched_;  // rows in the order first hit
+  std::vector<uint32_t> touched_;  // rows in the order first hit: hit_ of them
+  size_t hit_ = 0;
+  std::vector<double> logs_;       // log1p(count) by count, filled as needed
   size_t emitted_ = 0;             // touched rows already drawn
   int32_t h_ = 0;
   bool visible_ = false;

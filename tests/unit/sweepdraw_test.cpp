@@ -260,7 +260,8 @@ TEST_F(ShadeTest, ASparserPixelIsShadedTowardsTheBackground) {
   const Image img = picture([&] {
     BifurcationPixels pixels(*data, true, blue, white);
     pixels.column(0, 3.2);
-    for (double y : {0.7, 0.7, 0.4, 0.7}) pixels.point(y);
+    const double ys[] = {0.7, 0.7, 0.4, 0.7};
+    pixels.points(ys, 4);
     pixels.finish();
   });
   const std::array<int, 3> dense = at(img, 20, 29), sparse = at(img, 20, 59);
