@@ -5,6 +5,14 @@
 
 #include "events.h"
 
+void clearUpperVectorState() {
+#if defined(__x86_64__)
+  static const bool avx = __builtin_cpu_supports("avx");
+  // vzeroupper keeps the low 128 bits, which is all the SSE code uses.
+  if (avx) asm volatile("vzeroupper");
+#endif
+}
+
 SweepPace::SweepPace(SInt32 stepsPerCall, Present present)
     : present_(std::move(present)),
       reload_(std::max<SInt32>(1, kStepsPerLook / std::max<SInt32>(stepsPerCall, 1))),
@@ -12,6 +20,7 @@ SweepPace::SweepPace(SInt32 stepsPerCall, Present present)
       lastPresent_(TickCount()) {
   // A press seen by an earlier computation is not this one's.
   forgetUserCancel();
+  clearUpperVectorState();
 }
 
 bool SweepPace::look() {
@@ -28,6 +37,7 @@ bool SweepPace::look() {
       lastPresent_ = TickCount();
     }
   }
+  clearUpperVectorState();  // after the keyboard's pump and the present
   return false;
 }
 

@@ -55,6 +55,12 @@ class SweepPace {
   bool stopped_ = false;
 };
 
+// Mesa's compiled shaders, which run on this thread, return with the upper
+// halves of the AVX registers in use; until something clears them every SSE
+// instruction of the map steps waits on them, ten times slower here. Cleared
+// when a computation starts and after each drawing or pump within it.
+void clearUpperVectorState();
+
 // f applied once (f^n of the family) with the pace told. A large n is
 // applied in chunks of single steps, which give the same value step for step,
 // so that Command-period is looked at within it; after a stop the value is

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sweep.h"
 #include "windows.h"
 
 namespace {
@@ -36,6 +37,7 @@ void VertexBatch::flush() {
   glDrawArrays(mode_, 0, count);
   if (colored_) glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
+  clearUpperVectorState();
   if (mode_ == GL_LINE_STRIP) {
     // The next batch goes on from the last vertex.
     xy_.erase(xy_.begin(), xy_.end() - 2);

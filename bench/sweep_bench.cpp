@@ -1,6 +1,7 @@
 // The sweeps against their floors, measured in the same run: a floor is the
 // sweep's arithmetic alone (the same map steps and logarithms, the results
-// kept in memory) plus one present of an empty frame of the window's size.
+// kept in memory, with the vector registers clean as a plain program has
+// them) plus one present of an empty frame of the window's size.
 // Also: shading on against off, the delay from a Command-period tap to the
 // end of a long redraw, and the resident memory a long bifurcation takes.
 //
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "Sources/events.h"
+#include "Sources/sweep.h"
 #include "Sources/text.h"
 #include "Sources/windows.h"
 #include "maps.h"
@@ -84,6 +86,7 @@ void BM_FloorBifurcation(benchmark::State& state) {
     const double muold = m.mu;
     double y = m.x0;
     size_t i = 0;
+    clearUpperVectorState();
     for (int k = 0; k < side; ++k) {
       m.mu = double(k) / dh + xmn;
       y += 1e-6;
@@ -126,6 +129,7 @@ void BM_FloorLyapunov(benchmark::State& state) {
     const double muold = m.mu;
     const SInt32 nold = m.n;
     m.n = m.t;
+    clearUpperVectorState();
     for (int k = 0; k < 700; ++k) {
       m.mu = double(k) / dh + xmn;
       values[size_t(k)] = m.df(m.x0);
