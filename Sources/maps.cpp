@@ -11,6 +11,7 @@
 #include "../maps.h"
 #include "color.h"
 #include "events.h"
+#include "sweep.h"
 #include "text.h"
 #include "windows.h"
 
@@ -86,6 +87,7 @@ void Map::advanceOrbit() {
   constexpr SInt32 kStepsPerPoll = 100000;
   const SInt32 perPoll = std::max<SInt32>(1, kStepsPerPoll / std::max<SInt32>(n, 1));
   forgetUserCancel();  // a press seen by an earlier computation is not this one's
+  clearUpperVectorState();
   xt = x0;
   for (SInt32 k = 0; k < t; ++k) {
     if (k > 0 && k % perPoll == 0 && userCancel()) {
