@@ -48,6 +48,13 @@ void VertexBatch::flush() {
   }
 }
 
+BarEnds::BarEnds(WindowPtr window) {
+  Rect bounds;
+  GetLocalWindowBounds(window, bounds);
+  low_ = -2;
+  high_ = std::max(0, bounds.bottom - bounds.top) + 2;
+}
+
 // ---- bifurcation ----
 
 BifurcationPixels::BifurcationPixels(PlotData& plot, bool shade, const float* plotColor, const float* background)
@@ -132,7 +139,7 @@ void BifurcationPixels::finish() {
 // ---- density ----
 
 DensityBars::DensityBars(PlotData& plot, const float* color)
-    : plot_(plot), base_(plot.vertexV(0)), batch_(GL_LINES, color) {
+    : plot_(plot), ends_(plot.window()), base_(ends_(plot.vertexV(0))), batch_(GL_LINES, color) {
   const Rect bounds = contentOf(plot);
   const size_t columns = size_t(std::max(0, bounds.right - bounds.left) + 3);  // -1 .. width + 1
   tallest_.assign(columns, 0);
@@ -143,7 +150,7 @@ void DensityBars::present() {
   for (uint32_t i : grown_) {
     const GLint h = GLint(i) - 1;
     batch_.add(h, base_);
-    batch_.add(h, plot_.vertexV(tallest_[i]));
+    batch_.add(h, ends_(plot_.vertexV(tallest_[i])));
     drawn_[i] = tallest_[i];
   }
   grown_.clear();

@@ -35,6 +35,19 @@ class VertexBatch {
   std::vector<GLfloat> rgb_;
 };
 
+// A bar's end held to two pixels beyond the window's top or bottom edge: the
+// same pixels inside it as the whole bar, but Mesa rasterizes a bar that
+// reaches thousands of pixels out at many times the cost.
+class BarEnds {
+ public:
+  explicit BarEnds(WindowPtr window);
+  GLint operator()(int32_t v) const { return v < low_ ? low_ : v > high_ ? high_ : v; }
+
+ private:
+  int32_t low_;
+  int32_t high_;
+};
+
 // Bifurcation columns as pixels: each column's points counted per pixel row,
 // and each hit pixel sent once, in the plot colour or, shaded, between the
 // background and the plot colour by the logarithm of its count relative to
@@ -118,6 +131,7 @@ class DensityBars {
 
  private:
   PlotData& plot_;
+  BarEnds ends_;
   int32_t base_;  // the vertex of count 0
   std::vector<SInt32> tallest_;
   std::vector<SInt32> drawn_;
@@ -143,16 +157,19 @@ class ExponentStrip {
 // Exit times as bars from 0.
 class ExitTimeBars {
  public:
-  ExitTimeBars(PlotData& plot, const float* color) : plot_(plot), batch_(GL_LINES, color) {}
+  ExitTimeBars(PlotData& plot, const float* color)
+      : plot_(plot), ends_(plot.window()), base_(ends_(plot.vertexV(0))), batch_(GL_LINES, color) {}
   bool exitTime(int, double x, SInt32 steps) {
     const GLint h = plot_.vertexH(x);
-    batch_.add(h, plot_.vertexV(0));
-    batch_.add(h, plot_.vertexV(steps));
+    batch_.add(h, base_);
+    batch_.add(h, ends_(plot_.vertexV(steps)));
     return true;
   }
   void present() { batch_.flush(); }
 
  private:
   PlotData& plot_;
+  BarEnds ends_;
+  GLint base_;
   VertexBatch batch_;
 };

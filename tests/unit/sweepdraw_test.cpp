@@ -1,6 +1,6 @@
 // The sweeps drawn pixel by pixel: the same picture as the straightforward
-// drawing (one vertex per orbit point or per visit, immediate mode), read
-// back from the framebuffer; density shading on fixtures whose counts are
+// drawing (one vertex per orbit point or per visit, whole bars, immediate
+// mode), read back from the framebuffer; density shading on fixtures whose counts are
 // known; the pace of long redraws and the Command-period latch.
 #include <gtest/gtest.h>
 
@@ -52,6 +52,24 @@ void straightDensity(PlotData& pd, Map& m, double xmin, double dh, int num) {
       pd.drawPoint(x, den[size_t(i)]);
     }
     x = m.f(x);
+  }
+  glEnd();
+}
+
+void straightExitTime(PlotData& pd, Map& m, double xmin, double dh, int num) {
+  glColor3fv(m.plotColor);
+  glBegin(GL_LINES);
+  for (int i = 0; i < num; ++i) {
+    double x = double(i) / dh + xmin;
+    const double xi = x;
+    SInt32 j = 0;
+    while (j < m.t) {
+      x = m.f(x);
+      if (x < m.xLow || x > m.xHigh) break;
+      ++j;
+    }
+    pd.drawPoint(xi, 0);
+    pd.drawPoint(xi, j);
   }
   glEnd();
 }
@@ -140,7 +158,8 @@ TEST_F(SweepPictureTest, PixelByPixelDrawingMatchesTheStraightforwardOne) {
     const char* name;
     plotEnum type;
     long t;
-  } types[] = {{"bifurcation", bifurcationPlot, 500}, {"density", densityPlot, 20000}};
+  } types[] = {
+      {"bifurcation", bifurcationPlot, 500}, {"density", densityPlot, 20000}, {"exit time", exitTimePlot, 500}};
   std::map<std::string, size_t> inked;  // pixels drawn in each view, all families together
   for (const Background& bg : kBackgrounds) {
     for (const auto& type : types) {
@@ -153,8 +172,8 @@ TEST_F(SweepPictureTest, PixelByPixelDrawingMatchesTheStraightforwardOne) {
           if (family.number == 7) m.x0 = 0.1;  // off the circle's fixed point 0.5 at mu = 0
           double xmn, xmx, ymn, ymx;
           data->getCoordinates(&xmn, &xmx, &ymn, &ymx);  // the standard view
-          // Density bars stand on 0: a zoomed view keeps 0 in sight.
-          const bool zoomedBars = type.type == densityPlot && v.left != 0;
+          // Bars stand on 0: a zoomed view keeps 0 in sight.
+          const bool zoomedBars = type.type != bifurcationPlot && v.left != 0;
           const double bottom = zoomedBars ? 0 : v.bottom, top = zoomedBars ? 0.1 : v.top;
           view(v.width, v.height, xmn + v.left * (xmx - xmn), xmn + v.right * (xmx - xmn),
                ymn + bottom * (ymx - ymn), ymn + top * (ymx - ymn));
@@ -167,11 +186,13 @@ TEST_F(SweepPictureTest, PixelByPixelDrawingMatchesTheStraightforwardOne) {
           const Image blank = picture([] {});
           const Image expected = picture([&] {
             if (type.type == bifurcationPlot) straightBifurcation(*data, m, first, dh, v.width);
-            else straightDensity(*data, m, first, dh, v.width);
+            if (type.type == densityPlot) straightDensity(*data, m, first, dh, v.width);
+            if (type.type == exitTimePlot) straightExitTime(*data, m, first, dh, v.width);
           });
           const Image found = picture([&] {
             if (type.type == bifurcationPlot) m.bifurcation(window, first, dh, v.width);
-            else m.density(window, first, dh, v.width);
+            if (type.type == densityPlot) m.density(window, first, dh, v.width);
+            if (type.type == exitTimePlot) m.exitTime(window, first, dh, v.width);
           });
           EXPECT_TRUE(expected == found) << what << ": first difference at " << firstDifference(expected, found);
           // A picture of nothing would match trivially.
