@@ -225,8 +225,8 @@ double kilobytes(const char* field) {
 }
 
 // A t = 1,000,000 bifurcation at 700 x 700: the resident memory it adds at
-// its peak (peak_growth_MB, from the high-water mark reset before it) and
-// what stays once it is over (kept_MB).
+// its peak (peak_growth_KB, from the high-water mark reset before it) and
+// what stays once it is over (kept_KB).
 void BM_MemoryBifurcation(benchmark::State& state) {
   PlotData* p = setUp(700, bifurcationPlot, 500);
   redraw(p, 700);  // everything a redraw needs once is there
@@ -241,11 +241,11 @@ void BM_MemoryBifurcation(benchmark::State& state) {
     redraw(p, 700);
     p->map()->t = 500;
     redraw(p, 700);
-    peak = std::max(peak, (kilobytes("VmHWM:") - before) / 1024);
-    kept = std::max(kept, (kilobytes("VmRSS:") - before) / 1024);
+    peak = std::max(peak, kilobytes("VmHWM:") - before);
+    kept = std::max(kept, kilobytes("VmRSS:") - before);
   }
-  state.counters["peak_growth_MB"] = peak;
-  state.counters["kept_MB"] = kept;
+  state.counters["peak_growth_KB"] = peak;
+  state.counters["kept_KB"] = kept;
 }
 BENCHMARK(BM_MemoryBifurcation)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -211,6 +211,27 @@ TEST_F(SweepPictureTest, PixelByPixelDrawingMatchesTheStraightforwardOne) {
   glClearColor(1, 1, 1, 1);
 }
 
+TEST_F(SweepPictureTest, VerticesAreBoundedByThePixelsNotByT) {
+  view(40, 40, 0, 4, -0.05, 1.05);
+  Map& m = *map();
+  const size_t pixels = 43 * 43;  // the window and one vertex beyond each edge
+  for (long t : {1000L, 200000L}) {
+    m.t = SInt32(t);
+    data->toggleShow(bifurcationPlot);
+    view(40, 40, 0, 4, -0.05, 1.05);
+    const Capture bif = capture([&] { m.bifurcation(window, 0, 10, 40); });
+    EXPECT_GT(bif.points.size(), 40u) << "t = " << t << ": expected a diagram, found " << bif.points.size()
+                                      << " points";
+    EXPECT_LE(bif.points.size(), pixels) << "t = " << t << ": expected at most one vertex a pixel, found "
+                                         << bif.points.size();
+    data->toggleShow(densityPlot);
+    view(40, 40, -0.05, 1.05, 0, 100);
+    const Capture den = capture([&] { m.density(window, -0.05, 40 / 1.1, 40); });
+    EXPECT_LE(den.segments.size(), 43u) << "t = " << t << ": expected at most one bar a pixel column, found "
+                                        << den.segments.size();
+  }
+}
+
 // ---- shading ----
 
 TEST(BifurcationShade, GoesByTheLogarithmOfTheCountRelativeToTheLargest) {
