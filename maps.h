@@ -19,7 +19,7 @@ struct vect {
   double y;
 };
 
-// Plot types (1-5) and show flags (7-9); the Plot menu's items carry these
+// Plot types (1-5) and show flags (7-10); the Plot menu's items carry these
 // numbers.
 enum plotEnum : uint8_t {
   cobWebPlot = 1,
@@ -30,6 +30,7 @@ enum plotEnum : uint8_t {
   showAxes = 7,
   showSquare = 8,
   showCritical = 9,
+  showShade = 10,  // bifurcation pixels shaded by how often the orbit hits them
 };
 
 // Pixel arithmetic works in double; these conversions saturate so that an
@@ -84,15 +85,17 @@ class Map {
   void setParameter(int num);
   void chooseColor();
 
-  void cobweb(WindowPtr plot);
+  // The drawings of the plot types return false when Command-period stopped
+  // them; what was drawn stays and the log says so.
+  bool cobweb(WindowPtr plot);
   void iterate(WindowPtr plot);
-  void drawF(WindowPtr plot, double xmin, double dh, int num);
+  bool drawF(WindowPtr plot, double xmin, double dh, int num);
   void drawCriticalLine(WindowPtr plot);
   void eraseTransients();
-  void bifurcation(WindowPtr plot, double mumn, double dh, int num);
-  void lyapunov(WindowPtr plot, double mumn, double dh, int num);
-  void density(WindowPtr plot, double xmin, double dh, int num);
-  void exitTime(WindowPtr plot, double xmin, double dh, int num);
+  bool bifurcation(WindowPtr plot, double mumn, double dh, int num);
+  bool lyapunov(WindowPtr plot, double mumn, double dh, int num);
+  bool density(WindowPtr plot, double xmin, double dh, int num);
+  bool exitTime(WindowPtr plot, double xmin, double dh, int num);
 };
 
 class logistic : public Map {
@@ -187,9 +190,9 @@ class PlotData {
   Map* map() { return theMap; }
   int mapNumber() { return mapIndex; }
   plotEnum getPlotType() { return plotType; }
-  // Only the three show flags have bits; any other item reads as off.
+  // Only the show flags have bits; any other item reads as off.
   Boolean getShow(plotEnum item) {
-    if (item < showAxes || item > showCritical) return false;
+    if (item < showAxes || item > showShade) return false;
     return (showSettings >> (item - 6)) & 1;
   }
   void toggleShow(plotEnum item);
@@ -215,10 +218,11 @@ class PlotData {
     p.v = narrowToInt16(truncateToInt32((ymax - v.y) * dv));
     return p;
   }
-  // One vertex inside the caller's glBegin/glEnd, rounded to the nearest pixel.
-  void drawPoint(double x, double y) {
-    glVertex2i(truncateToInt32((x - xmin) * dh + 0.5), truncateToInt32((ymax - y) * dv + 0.5));
-  }
+  // The vertex of a point of the map's plane, rounded to the nearest pixel.
+  int32_t vertexH(double x) const { return truncateToInt32((x - xmin) * dh + 0.5); }
+  int32_t vertexV(double y) const { return truncateToInt32((ymax - y) * dv + 0.5); }
+  // One vertex inside the caller's glBegin/glEnd.
+  void drawPoint(double x, double y) { glVertex2i(vertexH(x), vertexV(y)); }
   void drawLine(Point v, Point w);
   void drawLine(vect v, vect w);
   void drawRect(vect v, vect w);

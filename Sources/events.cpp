@@ -63,6 +63,7 @@ void eventLoop() {
   EventRecord myEvent;
   for (;;) {
     if (output != nullptr && hTE != nullptr && FrontWindow() == output) TEIdle(hTE);
+    forgetUserCancel();
     if (WaitNextEvent(everyEvent, &myEvent, 0, cursorRgn)) dispatchEvent(myEvent);
   }
 }
@@ -152,8 +153,21 @@ void MakeGlobalRegion(RgnHandle theR, WindowPtr theW) {
   OffsetRgn(theR, origin.h, origin.v);
 }
 
-// Command-period, read from the key map so that no event is taken.
-Boolean userCancel() { return isPressed(kVK_ANSI_Period) && isPressed(kVK_Command); }
+namespace {
+bool cancelLatched = false;
+}
+
+// Command-period, read from the key map (which also lets the front end post
+// what was typed meanwhile) and from the queue, where a tap that is already
+// over still waits as a key-down.
+Boolean userCancel() {
+  if (cancelLatched) return true;
+  if (isPressed(kVK_ANSI_Period) && isPressed(kVK_Command)) cancelLatched = true;
+  else if (CheckEventQueueForUserCancel()) cancelLatched = true;
+  return cancelLatched;
+}
+
+void forgetUserCancel() { cancelLatched = false; }
 
 static void clickInContent(WindowPtr whichWindow, EventRecord& theEvent) {
   bool isAPlot = isPlot(whichWindow);

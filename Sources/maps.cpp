@@ -11,6 +11,7 @@
 #include "../maps.h"
 #include "color.h"
 #include "events.h"
+#include "sweep.h"
 #include "text.h"
 #include "windows.h"
 
@@ -85,6 +86,8 @@ void Map::advanceOrbit() {
   // to the steps, and often enough that t = 2^31 with n = 32767 stops at once.
   constexpr SInt32 kStepsPerPoll = 100000;
   const SInt32 perPoll = std::max<SInt32>(1, kStepsPerPoll / std::max<SInt32>(n, 1));
+  forgetUserCancel();  // a press seen by an earlier computation is not this one's
+  clearUpperVectorState();
   xt = x0;
   for (SInt32 k = 0; k < t; ++k) {
     if (k > 0 && k % perPoll == 0 && userCancel()) {

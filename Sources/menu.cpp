@@ -175,6 +175,7 @@ void updateMenus() {
   for (short item = cobWebPlot; item <= exitTimePlot; ++item) CheckMenuItem(plotMenu, item, false);
   if (data == nullptr) return;
   CheckMenuItem(plotMenu, data->getPlotType(), true);
-  for (plotEnum flag : {showAxes, showSquare, showCritical}) CheckMenuItem(plotMenu, flag, data->getShow(flag));
+  for (plotEnum flag : {showAxes, showSquare, showCritical, showShade})
+    CheckMenuItem(plotMenu, flag, data->getShow(flag));
   CheckMenuItem(mapMenu, short(data->mapNumber()), true);
 }

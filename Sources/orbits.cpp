@@ -1,21 +1,36 @@
 // The drawing algorithms of the maps: cobweb walk and graph of f, parameter
-// sweeps, density histogram and exit times. Every vertex goes through
-// PlotData::drawPoint; the caller has made the plot's context current.
+// sweeps, density histogram and exit times. The sweeps are computed in
+// Sources/sweep.h and drawn by the sinks of Sources/sweepdraw.h; the caller
+// has made the plot's context current.
 #include <vector>
 
 #include "../maps.h"
 #include "events.h"
+#include "sweep.h"
+#include "sweepdraw.h"
+#include "text.h"
 #include "windows.h"
 
 namespace {
 
-// Long inner loops poll the keyboard every 16384 steps.
-constexpr SInt32 kPollMask = 0x3FFF;
+// Presents the picture so far while a long redraw of a shown window runs.
+SweepPace::Present presenter(WindowPtr plot, std::function<void()> drawPending) {
+  if (!IsWindowVisible(plot)) return {};
+  return [drawPending = std::move(drawPending)] {
+    drawPending();
+    display();
+  };
+}
+
+void reportStop(int done, int of, const char* what) {
+  printToText("Redraw stopped: %d of %d %s", done, of, what);
+}
 
 }  // namespace
 
-void Map::cobweb(WindowPtr plot) {
+bool Map::cobweb(WindowPtr plot) {
   PlotData* pd = GetPlotData(plot);
+  SweepPace pace(n);
   SInt32 k = t;
   double x = x0;
   glColor3fv(plotColor);
@@ -23,25 +38,33 @@ void Map::cobweb(WindowPtr plot) {
   pd->drawPoint(x, x);
   while (k > 0) {
     --k;
-    double y = f(x);
+    double y = stepMap(*this, x, pace);
+    if (pace.stopped()) break;
     pd->drawPoint(x, y);
     pd->drawPoint(y, y);
     x = y;
-    if (k % 100 == 0 && userCancel()) break;
+    if (k % 100 == 0 && pace.look()) break;
   }
   glEnd();
+  if (pace.stopped()) reportStop(int(t - k), int(t), "steps");
+  return !pace.stopped();
 }
 
-void Map::drawF(WindowPtr plot, double xmin, double dh, int num) {
+bool Map::drawF(WindowPtr plot, double xmin, double dh, int num) {
   PlotData* pd = GetPlotData(plot);
-  glColor3fv(glRED);
-  glBegin(GL_LINE_STRIP);
-  for (int k = num - 1; k >= 0; --k) {
+  VertexBatch graph(GL_LINE_STRIP, glRED);
+  SweepPace pace(n, presenter(plot, [&] { graph.flush(); }));
+  int k = num - 1;
+  for (; k >= 0; --k) {
     double x = double(k) / dh + xmin;
-    pd->drawPoint(x, f(x));
+    const double y = stepMap(*this, x, pace);
+    if (pace.stopped() || pace.look()) break;
+    graph.add(pd->vertexH(x), pd->vertexV(y));
   }
-  glEnd();
+  graph.flush();
   if (pd->getShow(showCritical)) drawCriticalLine(plot);
+  if (pace.stopped()) reportStop(num - 1 - k, num, "columns of the graph");
+  return !pace.stopped();
 }
 
 void Map::drawCriticalLine(WindowPtr plot) {
@@ -74,32 +97,16 @@ void Map::eraseTransients() {
   requestUpdate(FrontPlotWindow());
 }
 
-void Map::bifurcation(WindowPtr plot, double mumn, double dh, int num) {
+bool Map::bifurcation(WindowPtr plot, double mumn, double dh, int num) {
   PlotData* pd = GetPlotData(plot);
-  double muold = mu;
-  double y = x0;
-  double eps = (x0 >= 0) ? 1e-6 : -1e-6;  // not-a-number takes the negative nudge
-  glColor3fv(plotColor);
-  glBegin(GL_POINTS);
-  for (int k = 0; k < num; ++k) {
-    mu = double(k) / dh + mumn;
-    SInt32 j = t / 10;
-    y = y + eps;
-    // A column of a long orbit takes long: look at the keyboard (and a quit
-    // request) within it too.
-    for (SInt32 i = 0; i < j; ++i) {
-      y = f(y);
-      if ((i & kPollMask) == kPollMask && userCancel()) break;
-    }
-    for (SInt32 i = 0; i < t; ++i) {
-      pd->drawPoint(mu, y);
-      y = f(y);
-      if ((i & kPollMask) == kPollMask && userCancel()) break;
-    }
-    if (userCancel()) break;
-  }
-  glEnd();
+  GLfloat background[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, background);
+  BifurcationPixels pixels(*pd, pd->getShow(showShade), plotColor, background);
+  SweepPace pace(n, presenter(plot, [&] { pixels.present(); }));
+  const bool done = bifurcationSweep(*this, SweepColumns{num, mumn, dh}, pace, pixels);
+  pixels.finish();
   if (pd->getShow(showCritical)) {
+    const double muold = mu;
     glBegin(GL_LINE_STRIP);
     glColor3fv(glYELLOW);
     for (int k = 0; k < num; ++k) {
@@ -107,81 +114,67 @@ void Map::bifurcation(WindowPtr plot, double mumn, double dh, int num) {
       pd->drawPoint(mu, xCrit());
     }
     glEnd();
+    mu = muold;
   }
-  mu = muold;
+  // The column under way when it stopped is drawn as far as it went.
+  if (!done) reportStop(pixels.columnsBegun() - 1, num, "columns");
+  return done;
 }
 
-void Map::lyapunov(WindowPtr plot, double mumn, double dh, int num) {
+bool Map::lyapunov(WindowPtr plot, double mumn, double dh, int num) {
   PlotData* pd = GetPlotData(plot);
-  double muold = mu;
-  SInt32 nold = n;
-  double y = x0;
-  glColor3fv(plotColor);
-  glBegin(GL_LINE_STRIP);
-  // df averages over n steps: borrow n to average over t single steps.
-  // With t = 0 there is no average; df gives not-a-number, which drawPoint
+  // With t = 0 there is no average; df gives not-a-number, which the strip
   // puts far above the window, so such a sweep shows no curve.
-  n = t;
-  for (int k = num - 1; k >= 0; --k) {
-    mu = double(k) / dh + mumn;
-    const double lambda = df(y);
-    if (userCancel()) break;  // a column stopped part way is not drawn
-    pd->drawPoint(mu, lambda);
-  }
-  glEnd();
-  mu = muold;
-  n = nold;
+  ExponentStrip strip(*pd, plotColor);
+  int columns = 0;
+  struct Counting {
+    ExponentStrip& strip;
+    int& columns;
+    bool exponent(int k, double m, double lambda) {
+      ++columns;
+      return strip.exponent(k, m, lambda);
+    }
+  } sink{strip, columns};
+  SweepPace pace(1, presenter(plot, [&] { strip.present(); }));
+  const bool done = lyapunovSweep(*this, SweepColumns{num, mumn, dh}, true, pace, sink);
+  strip.present();
+  if (!done) reportStop(columns, num, "columns");
+  return done;
 }
 
-void Map::density(WindowPtr plot, double xmin, double dh, int num) {
+bool Map::density(WindowPtr plot, double xmin, double dh, int num) {
   PlotData* pd = GetPlotData(plot);
-  if (num < 0) num = 0;
+  bool done;
+  SInt32 steps = 0;
   {
-    SInt32 j = t;
-    double x = x0;
-    std::vector<SInt32> den(static_cast<size_t>(num), 0);  // released at the end of this block
-    glColor3fv(plotColor);
-    glBegin(GL_LINES);
-    while (j > 0) {
-      --j;
-      // Not-a-number and out-of-range indices saturate outside [0, num).
-      int32_t i = truncateToInt32((x - xmin) * dh);
-      if (i >= 0 && i < num) {
-        den[i] = den[i] + 1;
-        pd->drawPoint(x, 0);
-        pd->drawPoint(x, den[i]);
-      }
-      x = f(x);
-      if (userCancel()) break;
-    }
-    glEnd();
+    DensityBars bars(*pd, plotColor);
+    std::vector<SInt32> counts;  // released at the end of this block
+    SweepPace pace(n, presenter(plot, [&] { bars.present(); }));
+    done = densitySweep(*this, SweepColumns{num, xmin, dh}, pace, counts, bars, steps);
+    bars.finish();
   }
   if (pd->getShow(showCritical)) drawCriticalLine(plot);
+  if (!done) reportStop(int(steps), int(t), "steps");
+  return done;
 }
 
-void Map::exitTime(WindowPtr plot, double xmin, double dh, int num) {
+bool Map::exitTime(WindowPtr plot, double xmin, double dh, int num) {
   PlotData* pd = GetPlotData(plot);
-  glColor3fv(plotColor);
-  glBegin(GL_LINES);
-  for (int i = 0; i < num; ++i) {
-    double x = double(i) / dh + xmin;
-    double xi = x;
-    SInt32 j = 0;
-    bool stopped = false;
-    while (j < t) {
-      x = f(x);
-      if (x < xLow || x > xHigh) break;
-      j = j + 1;
-      if ((j & kPollMask) == 0 && userCancel()) {
-        stopped = true;
-        break;
-      }
+  ExitTimeBars bars(*pd, plotColor);
+  int columns = 0;
+  struct Counting {
+    ExitTimeBars& bars;
+    int& columns;
+    bool exitTime(int k, double x, SInt32 steps) {
+      ++columns;
+      return bars.exitTime(k, x, steps);
     }
-    if (stopped) break;  // a column stopped part way would show a wrong count
-    pd->drawPoint(xi, 0);
-    pd->drawPoint(xi, j);
-    if (userCancel()) break;
-  }
-  glEnd();
+  } sink{bars, columns};
+  SweepPace pace(n, presenter(plot, [&] { bars.present(); }));
+  // A column stopped part way would show a wrong count: it is left undrawn.
+  const bool done = exitTimeSweep(*this, SweepColumns{num, xmin, dh}, pace, sink);
+  bars.present();
   if (pd->getShow(showCritical)) drawCriticalLine(plot);
+  if (!done) reportStop(columns, num, "columns");
+  return done;
 }

@@ -127,7 +127,7 @@ void PlotData::toggleShow(plotEnum item) {
     plotType = item;
     setStdScale();
     setTitle();
-  } else if (item >= showAxes && item <= showCritical) {
+  } else if (item >= showAxes && item <= showShade) {
     showSettings ^= 1 << (item - 6);
   } else {
     return;  // neither a plot type nor a show flag
@@ -205,8 +205,8 @@ void PlotData::draw(Rect updateRect) {
   double xstart = updateRect.left / dh + xmin;
   switch (plotType) {
     case cobWebPlot: {
-      theMap->cobweb(plot);
-      theMap->drawF(plot, xstart, dh, num);
+      // A stopped walk stops the whole redraw: the graph waits for the next.
+      if (theMap->cobweb(plot)) theMap->drawF(plot, xstart, dh, num);
       // The diagonal must show on the plot's own background, whatever it is.
       GLfloat background[4];
       glGetFloatv(GL_COLOR_CLEAR_VALUE, background);

@@ -33,6 +33,7 @@ PlotSettings plotSettingsOf(PlotData& plot) {
   s.axes = plot.getShow(showAxes);
   s.square = plot.getShow(showSquare);
   s.critical = plot.getShow(showCritical);
+  s.shade = plot.getShow(showShade);
   s.color = std::array<float, 3>{m.plotColor[0], m.plotColor[1], m.plotColor[2]};
   plot.setDrawable();
   GLfloat clear[4];
@@ -64,7 +65,7 @@ PlotData* openHiddenPlot(const PlotSettings& s, int width, int height) {
   m.xt = m.x0;
   if (s.bounds) plot->setCoordinates((*s.bounds)[0], (*s.bounds)[1], (*s.bounds)[2], (*s.bounds)[3]);
   const std::pair<plotEnum, std::optional<bool>> flags[] = {
-      {showAxes, s.axes}, {showSquare, s.square}, {showCritical, s.critical}};
+      {showAxes, s.axes}, {showSquare, s.square}, {showCritical, s.critical}, {showShade, s.shade}};
   for (const auto& [flag, wanted] : flags) {
     if (wanted && bool(plot->getShow(flag)) != *wanted) plot->toggleShow(flag);
   }

@@ -30,6 +30,7 @@ struct PlotSettings {
   std::optional<bool> axes;
   std::optional<bool> square;
   std::optional<bool> critical;
+  std::optional<bool> shade;
   std::optional<std::array<float, 3>> color;
   std::optional<std::array<float, 3>> background;
 };

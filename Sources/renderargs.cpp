@@ -166,6 +166,8 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
       if (!onOff(arg, s.square)) return false;
     } else if (arg == "--critical") {
       if (!onOff(arg, s.critical)) return false;
+    } else if (arg == "--shade") {
+      if (!onOff(arg, s.shade)) return false;
     } else if (arg == "--color") {
       if (!color(arg, s.color)) return false;
     } else if (arg == "--background") {
@@ -234,6 +236,7 @@ What to draw (unset values are those of a new plot window):
   --axes on|off       the axes (default on)
   --square on|off     the unit square (default off)
   --critical on|off   the critical point (default off)
+  --shade on|off      bifurcation pixels shaded by density (default off)
   --color #rrggbb     the map's colour (default #0000ff)
   --background #rrggbb  the background (default #ffffff)
 

@@ -351,6 +351,17 @@ void GetKeys(KeyMap keys) {
   std::memcpy(keys, tb::events().keys, sizeof(KeyMap));
 }
 
+Boolean CheckEventQueueForUserCancel() {
+  auto& queue = tb::events().queue;
+  for (auto it = queue.begin(); it != queue.end(); ++it) {
+    if (it->kind == tb::InputKind::KeyDown && it->keyCode == kVK_ANSI_Period && (it->modifiers & cmdKey)) {
+      queue.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
 void GetMouse(Point* mouseLoc) {
   tb::pumpFrontend(0);
   *mouseLoc = tb::lastMouse();

@@ -4,8 +4,9 @@
 // and Mac virtual key code, update and activate events made from the window
 // list, suspend/resume and mouse-moved OS events, high-level events for the
 // quit request; WaitNextEvent that sleeps until input arrives (never spins),
-// FlushEvents, GetKeys, GetMouse, Button, StillDown, TrackMouseLocation,
-// TickCount and Delay (on a real or a virtual clock).
+// FlushEvents, GetKeys, CheckEventQueueForUserCancel, GetMouse, Button,
+// StillDown, TrackMouseLocation, TickCount and Delay (on a real or a virtual
+// clock).
 // Left out: disk events, event hooks, journaling.
 #pragma once
 
@@ -86,6 +87,11 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleepTicks, Rgn
 Boolean GetNextEvent(EventMask mask, EventRecord* event);
 void FlushEvents(EventMask whichMask, EventMask stopMask);
 void GetKeys(KeyMap keys);
+// True when a Command-period key-down waits in the queue; it is taken out, so
+// that a press released before a long computation looked at the keyboard
+// still stops it. Unlike the classic call, Escape is left alone: Vantor's
+// only stop key is Command-period, and Escape answers its dialogs.
+Boolean CheckEventQueueForUserCancel();
 void GetMouse(Point* mouseLoc);
 Boolean Button();
 Boolean StillDown();

@@ -1,5 +1,6 @@
 # Plot: items 1-5 choose the plot type with its standard view and title;
-# items 7-9 switch the axes, the unit square and the critical line.
+# items 7-10 switch the axes, the unit square, the critical line and the
+# shading by density.
 
 menu "Plot" "Bifurcation"
 expect plot type bifurcation
@@ -11,6 +12,16 @@ expect plot lacks #ff0000
 # The space bar draws only in a cobweb plot.
 key space
 expect plot t 500
+# Shaded, the densest pixels of each column keep the plot colour and the
+# sparse ones of the chaotic bands lie between it and the background.
+menu "Plot" "Shade by Density"
+expect plot shade on
+menu "Plot"
+expect checks "Plot" "Bifurcation" "Axes" "Shade by Density"
+expect plot has #0000ff
+expect text line -1 "Window Bounds: (0,4,-0.05,1.05)"
+menu "Plot" "Shade by Density"
+expect plot shade off
 
 menu "Plot" "Density"
 expect plot type density

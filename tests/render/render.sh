@@ -29,6 +29,14 @@ for type in cobweb bifurcation density lyapunov exit-time; do
   [ "$d" = "0" ] || fail "expected render --plot $type to equal the window's snapshot, found $d pixels differ"
 done
 
+# Shading by density: the window's picture, and not the plain one.
+"$vantor" render --plot bifurcation --shade on --size 694x694 -o render-bifurcation-shaded.png ||
+  fail "expected render --shade on to succeed, found status $?"
+d=$(differ window-bifurcation-shaded.png render-bifurcation-shaded.png)
+[ "$d" = "0" ] || fail "expected render --shade on to equal the window's shaded snapshot, found $d pixels differ"
+d=$(differ render-bifurcation.png render-bifurcation-shaded.png)
+[ "$d" != "0" ] || fail "expected the shaded picture to differ from the plain one, found them equal"
+
 "$vantor" render --plot exit-time --size 1388x1388 -o render-2x.png --data render.csv ||
   fail "expected the 2x render to succeed"
 [ -f saved-2x.png ] || fail "expected Save Picture As to add .png and write saved-2x.png, found: $(ls)"
@@ -78,7 +86,7 @@ check 0 "" render --map circle --omega 0.2 --plot density -o out/a.png
 [ "$(ls -A out)" = "a.png" ] || fail "expected only a.png in out/, found: $(ls -A out)"
 "$vantor" --help >help.txt 2>help.err || fail "expected --help to exit 0"
 [ -s help.txt ] && [ ! -s help.err ] || fail "expected the help on stdout only"
-for option in --map --plot --mu --n --t --x0 --omega --bounds --size --axes --square --critical --color \
+for option in --map --plot --mu --n --t --x0 --omega --bounds --size --axes --square --critical --shade --color \
   --background --data --tile --script --desktop --virtual-clock; do
   grep -q -- "$option" help.txt || fail "expected the help to name $option"
 done

@@ -5,6 +5,11 @@ expect plot size 694 694
 snapshot plot window-cobweb.png
 menu "Plot" "Bifurcation"
 snapshot plot window-bifurcation.png
+menu "Plot" "Shade by Density"
+expect plot shade on
+snapshot plot window-bifurcation-shaded.png
+menu "Plot" "Shade by Density"
+expect plot shade off
 menu "Plot" "Density"
 snapshot plot window-density.png
 menu "Plot" "Lyapunov Exponent"

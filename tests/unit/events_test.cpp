@@ -37,8 +37,18 @@ TEST(UserCancel, NeedsCommandAndPeriodTogether) {
       {"Command, then period", {{true, kVK_Command, cmdKey}, {true, kVK_ANSI_Period, cmdKey}}, true},
       {"period, then Command", {{true, kVK_ANSI_Period, 0}, {true, kVK_Command, cmdKey}}, true},
       {"Command with another key", {{true, kVK_Command, cmdKey}, {true, kVK_ANSI_R, cmdKey}}, false},
-      {"Command-period, period released",
+      // A tap over before the poll still counts: its key-down waits in the queue.
+      {"Command-period tapped, period released",
        {{true, kVK_Command, cmdKey}, {true, kVK_ANSI_Period, cmdKey}, {false, kVK_ANSI_Period, cmdKey}},
+       true},
+      {"Command-period tapped, both released",
+       {{true, kVK_Command, cmdKey},
+        {true, kVK_ANSI_Period, cmdKey},
+        {false, kVK_ANSI_Period, cmdKey},
+        {false, kVK_Command, 0}},
+       true},
+      {"period tapped before Command went down",
+       {{true, kVK_ANSI_Period, 0}, {false, kVK_ANSI_Period, 0}, {true, kVK_Command, cmdKey}},
        false},
   };
   for (const CancelCase& c : cases) {
@@ -50,8 +60,28 @@ TEST(UserCancel, NeedsCommandAndPeriodTogether) {
         keys.release(step.code, step.modifiers);
       }
     }
-    EXPECT_EQ(c.expected, bool(userCancel())) << c.name;
+    const bool found = userCancel();
+    EXPECT_EQ(c.expected, found) << c.name << ": expected " << c.expected << ", found " << found;
+    forgetUserCancel();
   }
+}
+
+TEST(UserCancel, ATapIsRememberedUntilForgotten) {
+  {
+    HeldKeys keys;
+    keys.press(kVK_Command, cmdKey);
+    keys.press(kVK_ANSI_Period, cmdKey);
+    keys.release(kVK_ANSI_Period, cmdKey);
+    keys.release(kVK_Command, 0);
+    const bool first = userCancel();
+    EXPECT_TRUE(first) << "expected the tap seen at the first poll, found " << first;
+    const bool second = userCancel();
+    EXPECT_TRUE(second) << "expected the tap still answered at a later poll, found " << second;
+    forgetUserCancel();
+    const bool after = userCancel();
+    EXPECT_FALSE(after) << "expected nothing after forgetUserCancel (the key-down was taken), found " << after;
+  }
+  forgetUserCancel();
 }
 
 TEST(UserCancel, TakesNoEventFromTheQueue) {
@@ -60,6 +90,7 @@ TEST(UserCancel, TakesNoEventFromTheQueue) {
   keys.press(kVK_ANSI_Period, cmdKey);
   ASSERT_TRUE(userCancel()) << "Command-period held";
   EXPECT_TRUE(tb::hasInput()) << "the two key presses are still queued for the event loop";
+  forgetUserCancel();
 }
 
 // Hides every visible window for one test and shows them again afterwards.

@@ -23,7 +23,7 @@ struct CheckCase {
   std::vector<long> commands;
   int checkedMap;                 // Map menu item, 1-7
   int checkedPlotType;            // Plot menu item, 1-5
-  std::array<bool, 3> overlays;   // Plot menu items 7, 8, 9
+  std::array<bool, 4> overlays;   // Plot menu items 7, 8, 9, 10
 };
 
 using MenuCommands = AppDesktop;
@@ -31,15 +31,17 @@ using MenuCommands = AppDesktop;
 TEST_F(MenuCommands, CheckmarksFollowTheFrontPlot) {
   const long tent = command(kMapMenu, 6), logistic = command(kMapMenu, 1), cubic = command(kMapMenu, 3);
   const long density = command(kPlotMenu, 3), axes = command(kPlotMenu, 7), square = command(kPlotMenu, 8),
-             critical = command(kPlotMenu, 9);
+             critical = command(kPlotMenu, 9), shade = command(kPlotMenu, 10);
   const std::vector<CheckCase> cases = {
-      {"a new plot", {}, 1, 1, {true, false, false}},
-      {"tent, then logistic", {tent, logistic}, 1, 1, {true, false, false}},
-      {"cubic", {cubic}, 3, 1, {true, false, false}},
-      {"density with the unit square", {density, square}, 1, 3, {true, true, false}},
-      {"axes off, critical point on", {axes, critical}, 1, 1, {false, false, true}},
-      {"Plot items 6 and 10 name nothing", {command(kPlotMenu, 6), command(kPlotMenu, 10)}, 1, 1,
-       {true, false, false}},
+      {"a new plot", {}, 1, 1, {true, false, false, false}},
+      {"tent, then logistic", {tent, logistic}, 1, 1, {true, false, false, false}},
+      {"cubic", {cubic}, 3, 1, {true, false, false, false}},
+      {"density with the unit square", {density, square}, 1, 3, {true, true, false, false}},
+      {"axes off, critical point on", {axes, critical}, 1, 1, {false, false, true, false}},
+      {"shade by density on", {shade}, 1, 1, {true, false, false, true}},
+      {"shade by density on and off again", {shade, shade}, 1, 1, {true, false, false, false}},
+      {"Plot items 6 and 11 name nothing", {command(kPlotMenu, 6), command(kPlotMenu, 11)}, 1, 1,
+       {true, false, false, false}},
   };
   for (const CheckCase& c : cases) {
     WindowPtr plot = newPlot();
@@ -53,9 +55,10 @@ TEST_F(MenuCommands, CheckmarksFollowTheFrontPlot) {
       EXPECT_EQ(item == c.checkedPlotType, bool(IsMenuItemChecked(plotMenu, item)))
           << c.name << ": Plot item " << item;
     }
-    for (short item = 7; item <= 9; ++item) {
-      EXPECT_EQ(c.overlays[size_t(item - 7)], bool(IsMenuItemChecked(plotMenu, item)))
-          << c.name << ": Plot item " << item;
+    for (short item = 7; item <= 10; ++item) {
+      const bool expected = c.overlays[size_t(item - 7)], found = IsMenuItemChecked(plotMenu, item);
+      EXPECT_EQ(expected, found) << c.name << ": Plot item " << item << " expected checked " << expected
+                                 << ", found " << found;
     }
     HideWindow(plot);
     disposePlot(plot);

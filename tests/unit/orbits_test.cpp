@@ -139,8 +139,11 @@ TEST_F(SweepTest, BifurcationCarriesTheOrbitFromColumnToColumn) {
   const double muBefore = m->mu;
   // Two columns: mu = 2.5 and mu = 3.
   Capture c = capture([&] { m->bifurcation(window, 2.5, 2, 2); });
-  EXPECT_EQ(c.points, (Pixels{{100, 120}, {100, 90}, {100, 99}, {200, 94}, {200, 68}, {200, 94}}))
-      << "t points per column from x0 + 1e-6, the second column continuing the first";
+  // The orbit points are (100, 120), (100, 90), (100, 99), then (200, 94),
+  // (200, 68), (200, 94): each pixel is sent once, in the order first hit.
+  EXPECT_EQ(c.points, (Pixels{{100, 120}, {100, 90}, {100, 99}, {200, 94}, {200, 68}}))
+      << "t points per column from x0 + 1e-6, the second column continuing the first, found " << c.points.size()
+      << " pixels";
   for (const Rgb& color : c.pointColors) EXPECT_TRUE(sameColor(color, m->plotColor)) << "points in the plot colour";
   EXPECT_EQ(m->mu, muBefore) << "mu restored after the sweep";
   EXPECT_TRUE(c.segments.empty()) << "no critical curve unless switched on";
@@ -149,9 +152,17 @@ TEST_F(SweepTest, BifurcationCarriesTheOrbitFromColumnToColumn) {
 TEST_F(SweepTest, BifurcationSkipsATenthOfTAsTransient) {
   Map* m = map();
   m->t = 10;
+  // The ten points of mu = 2.5 from 0.5 + 1e-6 converge on 0.6: fewer
+  // pixels than points, each sent once.
+  data->setCoordinates(2, 4, 0.4, 0.7);  // 1000 pixels per unit of x
   Capture c = capture([&] { m->bifurcation(window, 2.5, 2, 1); });
-  ASSERT_EQ(c.points.size(), 10u) << "t points in the column";
-  EXPECT_EQ(c.points[0], (Pixel{100, 90})) << "the first drawn point follows one transient step";
+  ASSERT_FALSE(c.points.empty()) << "expected points in the column, found none";
+  const double first = 2.5 * (0.5 + 1e-6) * (0.5 - 1e-6);  // one transient step
+  const Pixel expected{100, int((0.7 - first) * 1000 + 0.5)};
+  EXPECT_EQ(c.points[0], expected) << "the first drawn point follows one transient step";
+  for (size_t i = 0; i < c.points.size(); ++i)
+    for (size_t j = i + 1; j < c.points.size(); ++j)
+      EXPECT_FALSE(c.points[i] == c.points[j]) << "pixel " << c.points[i] << " sent twice";
 
   m->t = 0;
   Capture none = capture([&] { m->bifurcation(window, 2.5, 2, 1); });
@@ -305,13 +316,11 @@ class BarsTest : public OrbitsTest {
 TEST_F(BarsTest, DensityBarsReachEachBinsCount) {
   Map* m = simpleLogistic(0.5, 3);  // a fixed point: one bin visited three times
   Capture c = capture([&] { m->density(window, 0, 400, 400); });
-  ASSERT_EQ(c.segments.size(), 3u) << "one bar per visit";
-  const Pixel tops[] = {{200, 294}, {200, 291}, {200, 288}};
-  for (size_t k = 0; k < 3; ++k) {
-    EXPECT_EQ(c.segments[k].from, (Pixel{200, 297})) << "bar " << k << " stands on 0";
-    EXPECT_EQ(c.segments[k].to, tops[k]) << "bar " << k << " reaches the new count";
-    EXPECT_TRUE(sameColor(c.segments[k].color, m->plotColor)) << "bars in the plot colour";
-  }
+  // Bars to 1, 2 and 3 at the same pixel column: the tallest covers the others.
+  ASSERT_EQ(c.segments.size(), 1u) << "expected one bar for the pixel column, found " << c.segments.size();
+  EXPECT_EQ(c.segments[0].from, (Pixel{200, 297})) << "the bar stands on 0";
+  EXPECT_EQ(c.segments[0].to, (Pixel{200, 288})) << "the bar reaches the count 3";
+  EXPECT_TRUE(sameColor(c.segments[0].color, m->plotColor)) << "bars in the plot colour";
 }
 
 TEST_F(BarsTest, DensityBarStandsAtXWhileCountingInItsTruncatedBin) {

@@ -140,6 +140,7 @@ class CancelKeysHeld {
     post(tb::InputKind::KeyUp, kVK_ANSI_Period, '.', cmdKey);
     post(tb::InputKind::KeyUp, kVK_Command, 0, 0);
     FlushEvents(everyEvent, 0);
+    forgetUserCancel();
   }
 
  private:

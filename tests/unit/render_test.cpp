@@ -61,6 +61,7 @@ TEST_F(HiddenPlotTest, SettingsOfAWindowCarryOverWhole) {
   data->setCoordinates(-0.5, 1.5, -2, 40);
   data->toggleShow(showAxes);
   data->toggleShow(showCritical);
+  data->toggleShow(showShade);
   map()->plotColor[1] = 0.5f;
   data->setDrawable();
   glClearColor(0.25f, 0.5f, 0.75f, 1);
@@ -79,6 +80,7 @@ TEST_F(HiddenPlotTest, SettingsOfAWindowCarryOverWhole) {
   EXPECT_EQ(after.axes, before.axes) << "expected axes " << *before.axes;
   EXPECT_EQ(after.square, before.square) << "expected square " << *before.square;
   EXPECT_EQ(after.critical, before.critical) << "expected critical " << *before.critical;
+  EXPECT_EQ(after.shade, before.shade) << "expected shade " << *before.shade << ", found " << *after.shade;
   EXPECT_EQ(after.color, before.color) << "expected the same map colour";
   EXPECT_EQ(after.background, before.background) << "expected the same background";
 }

@@ -59,9 +59,11 @@ TEST(RenderArgsTest, GoodLinesGiveTheirRequest) {
          EXPECT_EQ(r.tileIndex, 3) << "expected band 3, found " << r.tileIndex;
          EXPECT_EQ(r.tileCount, 7) << "expected 7 bands, found " << r.tileCount;
        }},
-      {"--axes off --square on --critical on --color #ff8000 --background #000000 -o a.png",
+      {"--axes off --square on --critical on --shade on --color #ff8000 --background #000000 -o a.png",
        [](const RenderRequest& r) {
          EXPECT_EQ(*r.settings.axes, false) << "expected axes off";
+         ASSERT_TRUE(r.settings.shade.has_value()) << "expected --shade read, found it unset";
+         EXPECT_EQ(*r.settings.shade, true) << "expected shading on, found off";
          EXPECT_EQ(*r.settings.square, true) << "expected the square on";
          EXPECT_EQ(*r.settings.critical, true) << "expected the critical line on";
          const std::array<float, 3> orange{1.0f, 128 / 255.0f, 0.0f};

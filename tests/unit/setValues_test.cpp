@@ -23,6 +23,7 @@
 
 #include "common/preferences.h"
 #include "common/utilities.h"
+#include "toolbox/internal/EventQueue.h"
 #include "toolbox/internal/WidgetControls.h"
 #include "toolbox/internal/WindowRecord.h"
 #include "unit/while_waiting.h"
@@ -131,6 +132,12 @@ class ParameterDialogTest : public testing::Test {
     if (savedXdg_) setenv("XDG_CONFIG_HOME", savedXdg_->c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(dir_);
+    // Keys pressed without a release (Command-period sent as a Qt key
+    // press) would stay down for every later test.
+    tb::RawInput up;
+    up.kind = tb::InputKind::KeyUp;
+    up.keyCode = kVK_ANSI_Period;
+    tb::postInput(up);
     FlushEvents(everyEvent, 0);
   }
 

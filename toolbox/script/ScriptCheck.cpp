@@ -290,8 +290,8 @@ Check parseWindowProperty(Line& line) {
   if (property == "line" || property == "lines" || property == "contains" || property == "contents") {
     return parseTextProperty(selector, property, line);
   }
-  if (property == "axes" || property == "square" || property == "critical") {
-    int item = property == "axes" ? 7 : property == "square" ? 8 : 9;
+  if (property == "axes" || property == "square" || property == "critical" || property == "shade") {
+    int item = property == "axes" ? 7 : property == "square" ? 8 : property == "critical" ? 9 : 10;
     std::string state = line.word("on or off");
     if (!line.failed() && state != "on" && state != "off") line.fail("expected on or off, found " + state);
     bool on = state == "on";
@@ -346,7 +346,7 @@ Check parseWindowProperty(Line& line) {
   }
   line.fail("unknown window property " + property +
             " (title, content, size, visible, hidden, front, pixel, has, lacks, line, lines, contains, contents, "
-            "family, mu, n, t, x0, xt, type, axes, square, critical, bounds, dh, dv)");
+            "family, mu, n, t, x0, xt, type, axes, square, critical, shade, bounds, dh, dv)");
   return {};
 }
 

@@ -70,16 +70,16 @@ void printPlots() {
                 number("n").c_str(), number("t").c_str(), number("x0").c_str(), number("xt").c_str(),
                 number("type").c_str());
     std::optional<double> axes = readNumber("plot.show", w, {7}), square = readNumber("plot.show", w, {8}),
-                          critical = readNumber("plot.show", w, {9});
+                          critical = readNumber("plot.show", w, {9}), shade = readNumber("plot.show", w, {10});
     std::optional<std::string> text = inspect("plot.bounds", w);
     double b[4];
     std::string bounds = "?";
     if (text && std::sscanf(text->c_str(), "%lf %lf %lf %lf", &b[0], &b[1], &b[2], &b[3]) == 4) {
       bounds = formatNumber(b[0]) + " " + formatNumber(b[1]) + " " + formatNumber(b[2]) + " " + formatNumber(b[3]);
     }
-    std::printf("  axes %s square %s critical %s bounds %s dh %s dv %s\n", axes && *axes ? "on" : "off",
-                square && *square ? "on" : "off", critical && *critical ? "on" : "off", bounds.c_str(),
-                number("dh").c_str(), number("dv").c_str());
+    std::printf("  axes %s square %s critical %s shade %s bounds %s dh %s dv %s\n", axes && *axes ? "on" : "off",
+                square && *square ? "on" : "off", critical && *critical ? "on" : "off",
+                shade && *shade ? "on" : "off", bounds.c_str(), number("dh").c_str(), number("dv").c_str());
   }
   if (index == 0) std::printf("no plot window\n");
 }

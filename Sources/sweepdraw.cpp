@@ -1,0 +1,158 @@
+// Drawing the sweeps pixel by pixel through vertex arrays.
+#include "sweepdraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sweep.h"
+#include "windows.h"
+
+namespace {
+
+Rect contentOf(PlotData& plot) {
+  Rect bounds;
+  GetLocalWindowBounds(plot.window(), bounds);
+  return bounds;
+}
+
+}  // namespace
+
+VertexBatch::VertexBatch(GLenum mode, const float* color) : mode_(mode), colored_(color == nullptr), color_{0, 0, 0} {
+  if (color != nullptr) std::copy(color, color + 3, color_);
+  xy_.reserve(kLimit * 2);
+  if (colored_) rgb_.reserve(kLimit * 3);
+}
+
+void VertexBatch::flush() {
+  const GLsizei count = GLsizei(xy_.size() / 2);
+  if (count == 0 || (mode_ == GL_LINE_STRIP && count < 2)) return;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(2, GL_INT, 0, xy_.data());
+  if (colored_) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(3, GL_FLOAT, 0, rgb_.data());
+  } else {
+    glColor3fv(color_);
+  }
+  glDrawArrays(mode_, 0, count);
+  if (colored_) glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  clearUpperVectorState();
+  if (mode_ == GL_LINE_STRIP) {
+    // The next batch goes on from the last vertex.
+    xy_.erase(xy_.begin(), xy_.end() - 2);
+    if (colored_) rgb_.erase(rgb_.begin(), rgb_.end() - 3);
+  } else {
+    xy_.clear();
+    rgb_.clear();
+  }
+}
+
+BarEnds::BarEnds(WindowPtr window) {
+  Rect bounds;
+  GetLocalWindowBounds(window, bounds);
+  low_ = -2;
+  high_ = std::max(0, bounds.bottom - bounds.top) + 2;
+}
+
+// ---- bifurcation ----
+
+BifurcationPixels::BifurcationPixels(PlotData& plot, bool shade, const float* plotColor, const float* background)
+    : plot_(plot),
+      shade_(shade),
+      color_{plotColor[0], plotColor[1], plotColor[2]},
+      background_{background[0], background[1], background[2]},
+      batch_(GL_POINTS, shade ? nullptr : plotColor) {
+  const Rect bounds = contentOf(plot);
+  width_ = std::max(0, bounds.right - bounds.left);
+  rows_ = uint32_t(std::max(0, bounds.bottom - bounds.top) + 3);  // rows -1 .. height + 1
+  double xmn, xmx, ymn;
+  plot.getCoordinates(&xmn, &xmx, &ymn, &ymax_);
+  dv_ = plot.vScale();
+  counts_.assign(rows_, 0);
+  touched_.assign(rows_ + 1, 0);  // one past: points writes before it counts
+}
+
+double BifurcationPixels::shadeOf(uint32_t count, uint32_t largest) {
+  if (count >= largest) return 1;
+  return std::log1p(double(count)) / std::log1p(double(largest));
+}
+
+bool BifurcationPixels::column(int, double mu) {
+  const int32_t h = plot_.vertexH(mu);
+  // Columns that round to the same pixel column share its counts.
+  if (columns_ == 0 || h != h_) {
+    endColumn();
+    h_ = h;
+    visible_ = h >= kMargin && h <= width_ + 1;
+  }
+  ++columns_;
+  return true;
+}
+
+double BifurcationPixels::logOfCount(uint32_t count) {
+  constexpr uint32_t kTable = 4096;
+  if (count >= kTable) return std::log1p(double(count));
+  while (logs_.size() <= count) logs_.push_back(std::log1p(double(logs_.size())));
+  return logs_[count];
+}
+
+void BifurcationPixels::emit(size_t from) {
+  if (!shade_) {
+    for (size_t i = from; i < hit_; ++i) batch_.add(h_, GLint(touched_[i]) + kMargin);
+    return;
+  }
+  uint32_t largest = 0;
+  for (size_t i = 0; i < hit_; ++i) largest = std::max(largest, counts_[touched_[i]]);
+  const double logLargest = logOfCount(largest);
+  for (size_t i = from; i < hit_; ++i) {
+    const uint32_t row = touched_[i];
+    // shadeOf, with the logarithms from the table
+    const uint32_t count = counts_[row];
+    const float s = count >= largest ? 1.0f : float(logOfCount(count) / logLargest);
+    const GLfloat rgb[3] = {color_[0] * s + background_[0] * (1 - s), color_[1] * s + background_[1] * (1 - s),
+                            color_[2] * s + background_[2] * (1 - s)};
+    batch_.add(h_, GLint(row) + kMargin, rgb);
+  }
+}
+
+void BifurcationPixels::present() {
+  // Shades change as a column goes on: its pixels so far are all sent again
+  // at its end; plain pixels only once.
+  emit(shade_ ? 0 : emitted_);
+  emitted_ = hit_;
+  batch_.flush();
+}
+
+void BifurcationPixels::endColumn() {
+  emit(shade_ ? 0 : emitted_);
+  for (size_t i = 0; i < hit_; ++i) counts_[touched_[i]] = 0;
+  hit_ = 0;
+  emitted_ = 0;
+}
+
+void BifurcationPixels::finish() {
+  endColumn();
+  batch_.flush();
+}
+
+// ---- density ----
+
+DensityBars::DensityBars(PlotData& plot, const float* color)
+    : plot_(plot), ends_(plot.window()), base_(ends_(plot.vertexV(0))), batch_(GL_LINES, color) {
+  const Rect bounds = contentOf(plot);
+  const size_t columns = size_t(std::max(0, bounds.right - bounds.left) + 3);  // -1 .. width + 1
+  tallest_.assign(columns, 0);
+  drawn_.assign(columns, 0);
+}
+
+void DensityBars::present() {
+  for (uint32_t i : grown_) {
+    const GLint h = GLint(i) - 1;
+    batch_.add(h, base_);
+    batch_.add(h, ends_(plot_.vertexV(tallest_[i])));
+    drawn_[i] = tallest_[i];
+  }
+  grown_.clear();
+  batch_.flush();
+}

@@ -1,0 +1,175 @@
+// The drawing sinks of the sweeps (Sources/sweep.h): each turns what a sweep
+// computes into vertices of the plot's window, each vertex the one the
+// straightforward drawing gives (PlotData::vertexH/vertexV), but sent at
+// most once per pixel where the drawing allows it, in batches through
+// vertex arrays, so that the OpenGL work is bounded by the window's pixels.
+#pragma once
+
+#include <vector>
+
+#include "../maps.h"
+
+// Vertices waiting to be drawn with one glDrawArrays. Without a colour of
+// its own the batch carries one colour per vertex. A line strip keeps its
+// last vertex, so that the strips of two batches join as one strip would.
+class VertexBatch {
+ public:
+  VertexBatch(GLenum mode, const float* color);
+  void add(GLint h, GLint v) {
+    xy_.push_back(h);
+    xy_.push_back(v);
+    if (xy_.size() >= kLimit * 2) flush();
+  }
+  void add(GLint h, GLint v, const GLfloat rgb[3]) {
+    rgb_.insert(rgb_.end(), rgb, rgb + 3);
+    add(h, v);
+  }
+  void flush();
+
+ private:
+  static constexpr size_t kLimit = 8192;
+  GLenum mode_;
+  bool colored_;
+  GLfloat color_[3];
+  std::vector<GLint> xy_;
+  std::vector<GLfloat> rgb_;
+};
+
+// A bar's end held to two pixels beyond the window's top or bottom edge: the
+// same pixels inside it as the whole bar, but Mesa rasterizes a bar that
+// reaches thousands of pixels out at many times the cost.
+class BarEnds {
+ public:
+  explicit BarEnds(WindowPtr window);
+  GLint operator()(int32_t v) const { return v < low_ ? low_ : v > high_ ? high_ : v; }
+
+ private:
+  int32_t low_;
+  int32_t high_;
+};
+
+// Bifurcation columns as pixels: each column's points counted per pixel row,
+// and each hit pixel sent once, in the plot colour or, shaded, between the
+// background and the plot colour by the logarithm of its count relative to
+// the column's largest count.
+class BifurcationPixels {
+ public:
+  BifurcationPixels(PlotData& plot, bool shade, const float* plotColor, const float* background);
+  bool column(int k, double mu);
+  bool points(const double* y, SInt32 count) {
+    if (!visible_) return true;
+    // PlotData::vertexV with the view in registers. A vertex v counts when
+    // kMargin <= v <= height + 1: for such v the truncation needs no
+    // saturation, and not-a-number fails the test.
+    const double ymax = ymax_, dv = dv_, below = kMargin - 1, above = double(rows_) + kMargin;
+    uint32_t* counts = counts_.data();
+    uint32_t* touched = touched_.data();
+    size_t hit = hit_;
+    for (SInt32 i = 0; i < count; ++i) {
+      const double v = (ymax - y[i]) * dv + 0.5;
+      if (!(v > below && v < above)) continue;
+      const uint32_t row = uint32_t(int32_t(v) - kMargin);
+      touched[hit] = row;
+      hit += counts[row]++ == 0;
+    }
+    hit_ = hit;
+    return true;
+  }
+  // Draws what is still waiting, the column under way included.
+  void present();
+  void finish();
+  int columnsBegun() const { return columns_; }
+
+  // How far towards the plot colour a pixel of `count` hits is shaded in a
+  // column whose largest count is `largest`: 1 for the largest, above 0 for
+  // every hit pixel.
+  static double shadeOf(uint32_t count, uint32_t largest);
+
+ private:
+  // Vertices one pixel beyond each edge still count: GL clips them.
+  static constexpr int32_t kMargin = -1;
+  void endColumn();
+  void emit(size_t from);
+  // log1p(count), from a table for the counts most columns have.
+  double logOfCount(uint32_t count);
+
+  PlotData& plot_;
+  bool shade_;
+  float color_[3];
+  float background_[3];
+  uint32_t rows_;
+  int32_t width_;
+  double ymax_;
+  double dv_;
+  std::vector<uint32_t> counts_;
+  std::vector<uint32_t> touched_;  // rows in the order first hit: hit_ of them
+  size_t hit_ = 0;
+  std::vector<double> logs_;       // log1p(count) by count, filled as needed
+  size_t emitted_ = 0;             // touched rows already drawn
+  int32_t h_ = 0;
+  bool visible_ = false;
+  int columns_ = 0;
+  VertexBatch batch_;
+};
+
+// Density bars: every visit of the straightforward drawing draws a bar from
+// 0 to its bin's count at the visited x, so that the picture is each pixel
+// column's tallest bar. Only the tallest is sent, once it has grown.
+class DensityBars {
+ public:
+  DensityBars(PlotData& plot, const float* color);
+  void visit(double x, int bin, SInt32 count) {
+    (void)bin;
+    const uint32_t i = uint32_t(plot_.vertexH(x)) + 1u;  // column -1 is entry 0
+    if (i < tallest_.size() && count > tallest_[i]) {
+      if (tallest_[i] == drawn_[i]) grown_.push_back(i);
+      tallest_[i] = count;
+    }
+  }
+  void present();
+  void finish() { present(); }
+
+ private:
+  PlotData& plot_;
+  BarEnds ends_;
+  int32_t base_;  // the vertex of count 0
+  std::vector<SInt32> tallest_;
+  std::vector<SInt32> drawn_;
+  std::vector<uint32_t> grown_;
+  VertexBatch batch_;
+};
+
+// Lyapunov exponents as one line strip, right to left.
+class ExponentStrip {
+ public:
+  ExponentStrip(PlotData& plot, const float* color) : plot_(plot), batch_(GL_LINE_STRIP, color) {}
+  bool exponent(int, double mu, double lambda) {
+    batch_.add(plot_.vertexH(mu), plot_.vertexV(lambda));
+    return true;
+  }
+  void present() { batch_.flush(); }
+
+ private:
+  PlotData& plot_;
+  VertexBatch batch_;
+};
+
+// Exit times as bars from 0.
+class ExitTimeBars {
+ public:
+  ExitTimeBars(PlotData& plot, const float* color)
+      : plot_(plot), ends_(plot.window()), base_(ends_(plot.vertexV(0))), batch_(GL_LINES, color) {}
+  bool exitTime(int, double x, SInt32 steps) {
+    const GLint h = plot_.vertexH(x);
+    batch_.add(h, base_);
+    batch_.add(h, ends_(plot_.vertexV(steps)));
+    return true;
+  }
+  void present() { batch_.flush(); }
+
+ private:
+  PlotData& plot_;
+  BarEnds ends_;
+  GLint base_;
+  VertexBatch batch_;
+};
