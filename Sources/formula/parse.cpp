@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "formula.h"
@@ -65,7 +66,7 @@ class Compiler {
     root_ = expression(0);
     if (!error_.failed() && pos_ < s_.size()) {
       if (s_[pos_] == ')') setError("a ')' without its '('", pos_);
-      else setError("expected an operator, found " + found(), pos_);
+      else setError(unexpected("an operator"), pos_);
     }
     if (error_.failed()) {
       error = error_;
@@ -121,6 +122,12 @@ class Compiler {
   std::string found() const {
     if (atEnd()) return "the end";
     return "'" + std::string(1, s_[pos_]) + "'";
+  }
+  // What was expected at pos_, or that the character there means nothing.
+  std::string unexpected(const std::string& expected) const {
+    if (!atEnd() && std::strchr("+-*/^(),.0123456789", s_[pos_]) == nullptr && !isLetter(s_[pos_]))
+      return "the character " + found() + " has no meaning in a formula";
+    return "expected " + expected + ", found " + found();
   }
   static bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || static_cast<unsigned char>(c) == 0xB5;
@@ -220,7 +227,7 @@ class Compiler {
       if (error_.failed()) return inner;
       if (atEnd() || s_[pos_] != ')') {
         setError(atEnd() ? "the '(' at column " + std::to_string(open + 1) + " is not closed"
-                         : "expected ')' or an operator, found " + found(),
+                         : unexpected("')' or an operator"),
                  pos_);
         return inner;
       }
@@ -331,7 +338,7 @@ class Compiler {
       }
       if (atEnd() || s_[pos_] != ')') {
         setError(atEnd() ? "the '(' of '" + std::string(f.text) + "' is not closed"
-                         : "expected ',' or ')' or an operator, found " + found(),
+                         : unexpected("',' or ')' or an operator"),
                  pos_);
         return 0;
       }
