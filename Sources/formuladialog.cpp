@@ -58,7 +58,9 @@ void setFieldText(short id, const std::string& text) {
 
 void setNumber(short id, double v) {
   Str255 text;
-  ConvertDoubleToString(v, text, kPlaces);
+  // Zero reads as 0 rather than in the exponent form of tiny numbers.
+  if (v == 0) CopyCStringToPascal("0", text);
+  else ConvertDoubleToString(v, text, kPlaces);
   SetControlPString(dialog, id, text);
 }
 
