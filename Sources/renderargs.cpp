@@ -268,7 +268,8 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
                            : part == SpecPart::formula ? "--formula"
                            : part == SpecPart::muRange ? "--mu-range"
                                                        : "--x-range";
-      error = std::string(option) + ": " + utf8Of(message);
+      // One line: the problem and its column, without the caret's lines.
+      error = std::string(option) + ": " + utf8Of(message.substr(0, message.find('\n')));
       return false;
     }
     s.family = kFormulaFamily;
