@@ -18,7 +18,8 @@ inline double modulo(double a, double b) {
 
 }  // namespace
 
-double apply(Op op, double a, double b) {
+// Inlined into the loop of run(), so that the switch is one jump table.
+static inline __attribute__((always_inline)) double applyInline(Op op, double a, double b) {
   switch (op) {
     case Op::Add: return a + b;
     case Op::Sub: return a - b;
@@ -49,20 +50,12 @@ double apply(Op op, double a, double b) {
   return 0;
 }
 
+double apply(Op op, double a, double b) { return applyInline(op, a, b); }
+
 void Program::run() {
   double* r = regs_.data();
   for (const Instruction& in : code_) {
-    const double a = r[in.a];
-    const double b = r[in.b];
-    double v;
-    switch (in.op) {
-      case Op::Add: v = a + b; break;
-      case Op::Sub: v = a - b; break;
-      case Op::Mul: v = a * b; break;
-      case Op::Div: v = a / b; break;
-      default: v = apply(in.op, a, b); break;
-    }
-    r[in.dst] = v;
+    r[in.dst] = applyInline(in.op, r[in.a], r[in.b]);
   }
 }
 
