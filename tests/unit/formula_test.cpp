@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <string>
 
 #include "Sources/formula/formula.h"
@@ -273,6 +274,83 @@ TEST(FormulaLanguage, ConstantsAreFoldedToTheValuesTheyWouldHaveAtRunTime) {
   for (double x : {0.1, 0.37, 0.9}) {
     EXPECT_EQ(folded(x), unfolded(x)) << "expected the folded 2*pi to give " << unfolded(x) << " at " << x
                                       << ", found " << folded(x);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Random smooth formulas: every function used is smooth on the reals, so
+// that a central difference checks the exact slope.
+std::string randomFormula(std::mt19937& rng, int depth) {
+  std::uniform_int_distribution<int> pick(0, depth <= 0 ? 2 : 13);
+  auto sub = [&] { return randomFormula(rng, depth - 1); };
+  switch (pick(rng)) {
+    case 0: return "x";
+    case 1: return rng() % 2 ? "mu" : "nu";
+    case 2: return std::to_string(int(rng() % 7) + 1) + (rng() % 2 ? ".5" : "");
+    case 3: return "(" + sub() + " + " + sub() + ")";
+    case 4: return "(" + sub() + " - " + sub() + ")";
+    case 5: return sub() + " * " + sub();
+    case 6: return sub() + " / (2 + " + sub() + "^2)";
+    case 7: return "(" + sub() + ")^" + std::to_string(int(rng() % 4) + 1);
+    case 8: return "sin(" + sub() + ")";
+    case 9: return "cos(" + sub() + ")";
+    case 10: return "atan(" + sub() + ")";
+    case 11: return "tanh(" + sub() + ")";
+    case 12: return "sqrt(1 + (" + sub() + ")^2)";
+    default: return "-log(1 + (" + sub() + ")^2)";
+  }
+}
+
+TEST(FormulaLanguage, RandomSmoothFormulasHaveTheSlopesOfTheirDifferences) {
+  std::mt19937 rng(20261212);
+  std::uniform_real_distribution<double> place(-1.5, 1.5);
+  int checked = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    const std::string text = randomFormula(rng, 4);
+    Program p;
+    Error e;
+    ASSERT_TRUE(p.compile(text, e)) << "expected '" << text << "' to compile, found: " << e.problem;
+    p.setParameters(0.7, -1.3);
+    for (int k = 0; k < 3; ++k) {
+      const double x = place(rng);
+      double slope = 0;
+      const double value = p.withDerivative(x, slope);
+      const double h = 1e-5;
+      const double difference = (p(x + h) - p(x - h)) / (2 * h);
+      if (!std::isfinite(value) || std::fabs(value) > 1e4 || !std::isfinite(difference)) continue;
+      EXPECT_NEAR(slope, difference, 1e-4 * std::max(1.0, std::fabs(slope)))
+          << "expected the slope of " << text << " at " << x << " near its difference " << difference << ", found "
+          << slope;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 1000) << "expected most points checked, found " << checked;
+}
+
+TEST(FormulaLanguage, RandomTextIsReadOrRefusedSafely) {
+  // Pieces of formulas thrown together: whatever they make is either a
+  // formula that runs or an error with a column inside or just past it.
+  const char* const pieces[] = {"x", "mu", "\xB5", "nu", "pi", "e", "1", ".5", "2e3", "1e", "(", ")", ",", "+",
+                                "-", "*", "/", "^", " ", "sin", "min", "mod", "abs", "floor", "#", "..", "\t"};
+  std::mt19937 rng(7);
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::string text;
+    const int count = int(rng() % 12);
+    for (int i = 0; i < count; ++i) text += pieces[rng() % std::size(pieces)];
+    Program p;
+    Error e;
+    if (p.compile(text, e)) {
+      double slope = 0;
+      p.withDerivative(0.3, slope);
+      p(0.3);
+    } else {
+      EXPECT_GE(e.column, 1) << "expected a column for '" << text << "', found " << e.column;
+      EXPECT_LE(e.column, int(text.size()) + 1) << "expected a column within '" << text << "', found " << e.column;
+      EXPECT_FALSE(e.problem.empty()) << "expected a message for '" << text << "', found none";
+    }
   }
 }
 
