@@ -38,6 +38,8 @@ TEST(FormulaLanguage, ValuesFollowPrecedenceAssociativityAndFunctions) {
       {"1e-3", 0, 0.001},
       {".5", 0, 0.5},
       {"1.5E+2", 0, 150},
+      {"1e400", 0, HUGE_VAL},      // beyond the doubles: infinite
+      {"1e-400", 0, 0},            // below them: zero
       {"2*e", 0, 2 * std::numbers::e},
       {"pi", 0, std::numbers::pi},
       {"mu*x*(1-x)", 0.25, 3 * 0.25 * 0.75},
