@@ -62,7 +62,7 @@ void registerAutomation() {
   plotReader("plot.family", [](PlotData& p, const Args&) -> Answer { return number(p.mapNumber()); });
   plotReader("plot.formula", [](PlotData& p, const Args&) -> Answer {
     if (p.mapNumber() != kFormulaFamily) return std::string();
-    return tb::macRomanToUtf8(static_cast<formulaMap*>(p.map())->spec().text);
+    return tb::macRomanToUtf8(static_cast<formulaMap*>(p.map())->definition().text);
   });
   plotReader("plot.mu", [](PlotData& p, const Args&) -> Answer { return number(p.map()->mu); });
   plotReader("plot.n", [](PlotData& p, const Args&) -> Answer { return number(p.map()->n); });

@@ -1,4 +1,4 @@
-// The formula dialog: the fields of a FormulaSpec, the recent formulas
+// The formula dialog: the fields of a FormulaDefinition, the recent formulas
 // picked with the little arrows, and an alert for whatever is wrong, after
 // which the dialog stays open with the faulty field selected.
 #include "formuladialog.h"
@@ -36,7 +36,7 @@ const EventTypeSpec kHits[] = {{kEventClassControl, kEventControlHit}};
 WindowRef dialog = nullptr;
 
 struct Session {
-  std::vector<FormulaSpec> entries;  // 0: as the dialog opened; then the recent ones
+  std::vector<FormulaDefinition> entries;  // 0: as the dialog opened; then the recent ones
   bool ok = false;
 };
 
@@ -64,7 +64,7 @@ void setNumber(short id, double v) {
   SetControlPString(dialog, id, text);
 }
 
-void fill(const FormulaSpec& s) {
+void fill(const FormulaDefinition& s) {
   setFieldText(kFormulaField, s.text);
   setNumber(kMuField, s.mu);
   setNumber(kNuField, s.nu);
@@ -120,8 +120,8 @@ bool readNumber(short id, const char* label, double& out, std::string& message) 
   return false;
 }
 
-// The spec the fields hold; false with the message and the field at fault.
-bool readSpec(FormulaSpec& s, std::string& message, short& field) {
+// The definition the fields hold; false with the message and the field at fault.
+bool readDefinition(FormulaDefinition& s, std::string& message, short& field) {
   s.text = fieldText(kFormulaField);
   s.critical = fieldText(kCriticalField);
   // Spaces around a critical point mean none as the empty field does.
@@ -139,12 +139,12 @@ bool readSpec(FormulaSpec& s, std::string& message, short& field) {
       return false;
     }
   }
-  SpecPart part = SpecPart::none;
-  if (checkFormulaSpec(s, message, &part)) return true;
-  field = part == SpecPart::formula    ? kFormulaField
-          : part == SpecPart::critical ? kCriticalField
-          : part == SpecPart::muRange  ? kMuLowField
-          : part == SpecPart::number   ? kMuField
+  DefinitionPart part = DefinitionPart::none;
+  if (checkFormulaDefinition(s, message, &part)) return true;
+  field = part == DefinitionPart::formula    ? kFormulaField
+          : part == DefinitionPart::critical ? kCriticalField
+          : part == DefinitionPart::muRange  ? kMuLowField
+          : part == DefinitionPart::number   ? kMuField
                                        : kXLowField;
   return false;
 }
@@ -162,9 +162,9 @@ void stopAlert(const std::string& message) {
   CFRelease(text);
 }
 
-FormulaSpec openingSpec(PlotData& plot, const std::vector<FormulaSpec>& recent) {
-  if (plot.mapNumber() == kFormulaFamily) return static_cast<formulaMap*>(plot.map())->spec();
-  FormulaSpec s;
+FormulaDefinition openingDefinition(PlotData& plot, const std::vector<FormulaDefinition>& recent) {
+  if (plot.mapNumber() == kFormulaFamily) return static_cast<formulaMap*>(plot.map())->definition();
+  FormulaDefinition s;
   if (!recent.empty()) s = recent.front();
   else s.text = "mu*x*(1-x)";
   return s;
@@ -174,8 +174,8 @@ FormulaSpec openingSpec(PlotData& plot, const std::vector<FormulaSpec>& recent) 
 
 WindowRef FormulaDialog() { return dialog; }
 
-void applyFormula(PlotData& plot, const FormulaSpec& spec) {
-  plot.setMap(new formulaMap(spec), kFormulaFamily);
+void applyFormula(PlotData& plot, const FormulaDefinition& definition) {
+  plot.setMap(new formulaMap(definition), kFormulaFamily);
   requestUpdate(plot.window());
 }
 
@@ -183,8 +183,8 @@ bool runFormulaDialog(PlotData& plot) {
   if (dialog == nullptr) dialog = OpenWindowFromNib(CFSTR(AppName), CFSTR("Formula"));
   if (dialog == nullptr) return false;
   Session session;
-  std::vector<FormulaSpec> recent = recentFormulas();
-  session.entries.push_back(openingSpec(plot, recent));
+  std::vector<FormulaDefinition> recent = recentFormulas();
+  session.entries.push_back(openingDefinition(plot, recent));
   session.entries.insert(session.entries.end(), recent.begin(), recent.end());
   fill(session.entries.front());
   if (ControlRef arrows = GetWindowControlRef(dialog, kRecentArrows)) {
@@ -201,7 +201,7 @@ bool runFormulaDialog(PlotData& plot) {
   SelectEditTextControl(dialog, kFormulaField);
   SetThemeCursor(kThemeArrowCursor);
   Show(dialog);
-  FormulaSpec spec;
+  FormulaDefinition definition;
   bool applied = false;
   for (;;) {
     session.ok = false;
@@ -209,7 +209,7 @@ bool runFormulaDialog(PlotData& plot) {
     if (!session.ok) break;
     std::string message;
     short field = kFormulaField;
-    if (readSpec(spec, message, field)) {
+    if (readDefinition(definition, message, field)) {
       applied = true;
       break;
     }
@@ -222,7 +222,7 @@ bool runFormulaDialog(PlotData& plot) {
   HideWindow(dialog);
   SetPort(savedPort);
   if (!applied) return false;
-  applyFormula(plot, spec);
-  rememberFormula(spec);
+  applyFormula(plot, definition);
+  rememberFormula(definition);
   return true;
 }

@@ -10,7 +10,7 @@ bool runFormulaDialog(PlotData& plot);
 
 // Applies a checked formula to the plot: the family, its standard view, the
 // title and a redraw.
-void applyFormula(PlotData& plot, const struct FormulaSpec& spec);
+void applyFormula(PlotData& plot, const struct FormulaDefinition& definition);
 
 // The dialog window, once made (for tests).
 WindowRef FormulaDialog();

@@ -25,61 +25,64 @@ bool readDouble(CFTypeRef value, double& out) {
   return true;
 }
 
-bool readEntry(CFTypeRef value, FormulaSpec& spec) {
+bool readEntry(CFTypeRef value, FormulaDefinition& definition) {
   if (value == nullptr || CFGetTypeID(value) != CFArrayGetTypeID()) return false;
   CFArrayRef a = static_cast<CFArrayRef>(value);
   if (CFArrayGetCount(a) != kFields) return false;
-  double* numbers[] = {&spec.mu, &spec.nu, &spec.xLow, &spec.xHigh, &spec.muLow, &spec.muHigh};
+  double* numbers[] = {&definition.mu,    &definition.nu,    &definition.xLow,
+                       &definition.xHigh, &definition.muLow, &definition.muHigh};
   for (CFIndex i = 0; i < 6; ++i) {
     if (!readDouble(CFArrayGetValueAtIndex(a, i + 1), *numbers[i])) return false;
   }
   std::string message;
-  return readText(CFArrayGetValueAtIndex(a, 0), spec.text) && readText(CFArrayGetValueAtIndex(a, 7), spec.critical) &&
-         checkFormulaSpec(spec, message);
+  return readText(CFArrayGetValueAtIndex(a, 0), definition.text) &&
+         readText(CFArrayGetValueAtIndex(a, 7), definition.critical) && checkFormulaDefinition(definition, message);
 }
 
-CFArrayRef makeEntry(const FormulaSpec& spec) {
-  const double numbers[] = {spec.mu, spec.nu, spec.xLow, spec.xHigh, spec.muLow, spec.muHigh};
+CFArrayRef makeEntry(const FormulaDefinition& definition) {
+  const double numbers[] = {definition.mu,    definition.nu,    definition.xLow,
+                            definition.xHigh, definition.muLow, definition.muHigh};
   CFTypeRef values[kFields];
-  values[0] = CFStringCreateWithCString(kCFAllocatorDefault, spec.text.c_str(), kCFStringEncodingMacRoman);
+  values[0] = CFStringCreateWithCString(kCFAllocatorDefault, definition.text.c_str(), kCFStringEncodingMacRoman);
   for (int i = 0; i < 6; ++i) values[i + 1] = CFNumberCreate(kCFAllocatorDefault, kCFNumberDoubleType, &numbers[i]);
-  values[7] = CFStringCreateWithCString(kCFAllocatorDefault, spec.critical.c_str(), kCFStringEncodingMacRoman);
+  values[7] = CFStringCreateWithCString(kCFAllocatorDefault, definition.critical.c_str(), kCFStringEncodingMacRoman);
   CFArrayRef entry = CFArrayCreate(kCFAllocatorDefault, values, kFields, &kCFTypeArrayCallBacks);
   for (CFTypeRef v : values) CFRelease(v);
   return entry;
 }
 
 // The same family whatever µ was when it was kept.
-bool sameFamily(FormulaSpec a, FormulaSpec b) {
+bool sameFamily(FormulaDefinition a, FormulaDefinition b) {
   a.mu = b.mu;
   return a == b;
 }
 
 }  // namespace
 
-std::vector<FormulaSpec> recentFormulas() {
-  std::vector<FormulaSpec> out;
+std::vector<FormulaDefinition> recentFormulas() {
+  std::vector<FormulaDefinition> out;
   CFPropertyListRef value = CFPreferencesCopyAppValue(kRecentKey, kCFPreferencesCurrentApplication);
   if (value == nullptr) return out;
   if (CFGetTypeID(value) == CFArrayGetTypeID()) {
     CFArrayRef list = static_cast<CFArrayRef>(value);
     for (CFIndex i = 0; i < CFArrayGetCount(list) && out.size() < kRecentFormulas; ++i) {
-      FormulaSpec spec;
-      if (readEntry(CFArrayGetValueAtIndex(list, i), spec)) out.push_back(spec);
+      FormulaDefinition definition;
+      if (readEntry(CFArrayGetValueAtIndex(list, i), definition)) out.push_back(definition);
     }
   }
   CFRelease(value);
   return out;
 }
 
-bool rememberFormula(const FormulaSpec& spec) {
-  std::vector<FormulaSpec> list{spec};
-  for (const FormulaSpec& old : recentFormulas()) {
-    if (list.size() < kRecentFormulas && !sameFamily(old, spec)) list.push_back(old);
+bool rememberFormula(const FormulaDefinition& definition) {
+  std::vector<FormulaDefinition> list{definition};
+  for (const FormulaDefinition& old : recentFormulas()) {
+    if (list.size() < kRecentFormulas && !sameFamily(old, definition)) list.push_back(old);
   }
   std::vector<CFTypeRef> entries;
-  for (const FormulaSpec& s : list) entries.push_back(makeEntry(s));
-  CFArrayRef array = CFArrayCreate(kCFAllocatorDefault, entries.data(), CFIndex(entries.size()), &kCFTypeArrayCallBacks);
+  for (const FormulaDefinition& s : list) entries.push_back(makeEntry(s));
+  CFArrayRef array =
+      CFArrayCreate(kCFAllocatorDefault, entries.data(), CFIndex(entries.size()), &kCFTypeArrayCallBacks);
   for (CFTypeRef e : entries) CFRelease(e);
   CFPreferencesSetAppValue(kRecentKey, array, kCFPreferencesCurrentApplication);
   CFRelease(array);

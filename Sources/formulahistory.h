@@ -8,10 +8,10 @@
 
 inline constexpr size_t kRecentFormulas = 10;
 
-// The stored formulas that still pass checkFormulaSpec; the others, and
+// The stored formulas that still pass checkFormulaDefinition; the others, and
 // entries of the wrong shape, are skipped.
-std::vector<FormulaSpec> recentFormulas();
+std::vector<FormulaDefinition> recentFormulas();
 
-// Puts spec first, drops an older entry of the same formula and ranges and
+// Puts definition first, drops an older entry of the same formula and ranges and
 // keeps ten; true when the store took it.
-bool rememberFormula(const FormulaSpec& spec);
+bool rememberFormula(const FormulaDefinition& definition);

@@ -1,4 +1,4 @@
-// The formula family: checking a spec, the steps and the Lyapunov term.
+// The formula family: checking a definition, the steps and the Lyapunov term.
 #include "formulamap.h"
 
 #include <cmath>
@@ -17,48 +17,49 @@ inline bool stopRequested(SInt32 k) { return (k & 0x3FFF) == 0x3FFF && userCance
 
 }  // namespace
 
-bool checkFormulaSpec(const FormulaSpec& spec, std::string& message, SpecPart* part) {
-  auto fail = [&](SpecPart p, const std::string& text) {
+bool checkFormulaDefinition(const FormulaDefinition& definition, std::string& message, DefinitionPart* part) {
+  auto fail = [&](DefinitionPart p, const std::string& text) {
     message = text;
     if (part) *part = p;
     return false;
   };
   formula::Program program;
   formula::Error error;
-  if (!program.compile(spec.text, error)) return fail(SpecPart::formula, "f(x): " + error.describe(spec.text));
-  if (!spec.critical.empty() && !program.compile(spec.critical, error, formula::kUsesMu | formula::kUsesNu))
-    return fail(SpecPart::critical, "Critical point: " + error.describe(spec.critical));
-  if (!std::isfinite(spec.nu) || !std::isfinite(spec.mu))
-    return fail(SpecPart::number, "\xB5 and nu must be finite numbers.");
-  if (!rangeIsGood(spec.xLow, spec.xHigh))
-    return fail(SpecPart::xRange, "The x range must be finite with its low end below its high end.");
-  if (!rangeIsGood(spec.muLow, spec.muHigh))
-    return fail(SpecPart::muRange, "The \xB5 range must be finite with its low end below its high end.");
+  if (!program.compile(definition.text, error))
+    return fail(DefinitionPart::formula, "f(x): " + error.describe(definition.text));
+  if (!definition.critical.empty() && !program.compile(definition.critical, error, formula::kUsesMu | formula::kUsesNu))
+    return fail(DefinitionPart::critical, "Critical point: " + error.describe(definition.critical));
+  if (!std::isfinite(definition.nu) || !std::isfinite(definition.mu))
+    return fail(DefinitionPart::number, "\xB5 and nu must be finite numbers.");
+  if (!rangeIsGood(definition.xLow, definition.xHigh))
+    return fail(DefinitionPart::xRange, "The x range must be finite with its low end below its high end.");
+  if (!rangeIsGood(definition.muLow, definition.muHigh))
+    return fail(DefinitionPart::muRange, "The \xB5 range must be finite with its low end below its high end.");
   // The standard views are made of the ranges: they must be showable.
-  if (!viewIsShowable(spec.xLow, spec.xHigh, spec.xLow, spec.xHigh) ||
-      !viewIsShowable(spec.muLow, spec.muHigh, spec.xLow, spec.xHigh))
-    return fail(SpecPart::xRange, UNSHOWABLECOORDINATES);
-  if (part) *part = SpecPart::none;
+  if (!viewIsShowable(definition.xLow, definition.xHigh, definition.xLow, definition.xHigh) ||
+      !viewIsShowable(definition.muLow, definition.muHigh, definition.xLow, definition.xHigh))
+    return fail(DefinitionPart::xRange, UNSHOWABLECOORDINATES);
+  if (part) *part = DefinitionPart::none;
   return true;
 }
 
-formulaMap::formulaMap(const FormulaSpec& spec) : spec_(spec) {
+formulaMap::formulaMap(const FormulaDefinition& definition) : definition_(definition) {
   formula::Error error;
-  step_.compile(spec.text, error);
-  if (!spec.critical.empty()) critical_.compile(spec.critical, error, formula::kUsesMu | formula::kUsesNu);
-  mu = spec.mu;
-  muLow = spec.muLow;
-  muHigh = spec.muHigh;
-  xLow = spec.xLow;
-  xHigh = spec.xHigh;
+  step_.compile(definition.text, error);
+  if (!definition.critical.empty()) critical_.compile(definition.critical, error, formula::kUsesMu | formula::kUsesNu);
+  mu = definition.mu;
+  muLow = definition.muLow;
+  muHigh = definition.muHigh;
+  xLow = definition.xLow;
+  xHigh = definition.xHigh;
   // The orbit starts inside the x range.
   if (!(x0 >= xLow && x0 <= xHigh)) x0 = xt = xLow + 0.5 * (xHigh - xLow);
   // A long formula is cut as the built-in titles are.
-  std::snprintf(titleStr, sizeof titleStr, "f(x) = %s,", spec.text.c_str());
+  std::snprintf(titleStr, sizeof titleStr, "f(x) = %s,", definition.text.c_str());
 }
 
 double formulaMap::f(double y) {
-  step_.setParameters(mu, spec_.nu);
+  step_.setParameters(mu, definition_.nu);
   for (SInt32 k = 0; k < n; ++k) y = step_(y);
   return y;
 }
@@ -67,7 +68,7 @@ double formulaMap::f(double y) {
 // take it: each step's value is the next point and its derivative there.
 double formulaMap::df(double x) {
   if (n <= 0) return std::numeric_limits<double>::quiet_NaN();
-  step_.setParameters(mu, spec_.nu);
+  step_.setParameters(mu, definition_.nu);
   x = step_(x);
   double lambda = 0;
   for (SInt32 k = 0; k < n; ++k) {
@@ -83,13 +84,13 @@ double formulaMap::df(double x) {
 double formulaMap::xCrit() {
   // Without a critical point nothing is drawn: not-a-number lies outside
   // every window.
-  if (spec_.critical.empty()) return std::numeric_limits<double>::quiet_NaN();
-  critical_.setParameters(mu, spec_.nu);
+  if (definition_.critical.empty()) return std::numeric_limits<double>::quiet_NaN();
+  critical_.setParameters(mu, definition_.nu);
   return critical_(0);
 }
 
-FormulaSpec formulaMap::spec() const {
-  FormulaSpec s = spec_;
+FormulaDefinition formulaMap::definition() const {
+  FormulaDefinition s = definition_;
   s.mu = mu;
   return s;
 }

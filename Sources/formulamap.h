@@ -12,7 +12,7 @@
 inline constexpr int kFormulaFamily = 9;
 
 // What defines a formula family; texts are Mac Roman.
-struct FormulaSpec {
+struct FormulaDefinition {
   std::string text;      // f(x)
   double nu = 0;
   double xLow = -0.05;
@@ -21,28 +21,28 @@ struct FormulaSpec {
   double muHigh = 4;
   double mu = 3;
   std::string critical;  // a number or a formula in mu (and nu); empty for none
-  bool operator==(const FormulaSpec&) const = default;
+  bool operator==(const FormulaDefinition&) const = default;
 };
 
-// Which part of a spec is wrong, for the dialog to point at.
-enum class SpecPart { none, formula, critical, xRange, muRange, number };
+// Which part of a definition is wrong, for the dialog to point at.
+enum class DefinitionPart { none, formula, critical, xRange, muRange, number };
 
 // Checks everything a family needs; false with the message (problem,
 // column, text and caret for a formula) and the part at fault.
-bool checkFormulaSpec(const FormulaSpec& spec, std::string& message, SpecPart* part = nullptr);
+bool checkFormulaDefinition(const FormulaDefinition& definition, std::string& message, DefinitionPart* part = nullptr);
 
 class formulaMap : public Map {
  public:
-  // The spec must have passed checkFormulaSpec.
-  explicit formulaMap(const FormulaSpec& spec);
+  // The definition must have passed checkFormulaDefinition.
+  explicit formulaMap(const FormulaDefinition& definition);
   double f(double y) override;
   double df(double x) override;
   double xCrit() override;
-  // The spec with the current µ.
-  FormulaSpec spec() const;
+  // The definition with the current µ.
+  FormulaDefinition definition() const;
 
  private:
-  FormulaSpec spec_;
+  FormulaDefinition definition_;
   formula::Program step_;
   formula::Program critical_;
 };

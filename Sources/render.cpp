@@ -27,7 +27,7 @@ PlotSettings plotSettingsOf(PlotData& plot) {
   s.t = m.t;
   s.x0 = m.x0;
   if (s.family == 7) s.omega = static_cast<circle&>(m).getOmega();
-  if (s.family == kFormulaFamily) s.formula = static_cast<formulaMap&>(m).spec();
+  if (s.family == kFormulaFamily) s.formula = static_cast<formulaMap&>(m).definition();
   std::array<double, 4> b;
   plot.getCoordinates(&b[0], &b[1], &b[2], &b[3]);
   s.bounds = b;

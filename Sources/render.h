@@ -21,7 +21,7 @@ inline constexpr int kSmallestPictureSide = 16;
 // that family and type has it.
 struct PlotSettings {
   int family = 1;  // the Map menu's numbers, 1 logistic .. 7 circle, 9 a formula
-  std::optional<FormulaSpec> formula;  // family 9's, checked
+  std::optional<FormulaDefinition> formula;  // family 9's, checked
   plotEnum type = cobWebPlot;
   std::optional<double> mu;
   std::optional<SInt32> n;

@@ -124,7 +124,7 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
   };
 
   PlotSettings& s = r.settings;
-  FormulaSpec spec;
+  FormulaDefinition definition;
   bool formulaGiven = false;
   std::string formulaOption;  // the first formula-only option given
   bool mapGiven = false;
@@ -159,17 +159,18 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
         return false;
       }
       if (arg == "--formula") {
-        spec.text = text;
+        definition.text = text;
         formulaGiven = true;
       } else {
-        spec.critical = text;
+        definition.critical = text;
         if (formulaOption.empty()) formulaOption = arg;
       }
     } else if (arg == "--nu") {
-      if (!finite(arg, spec.nu)) return false;
+      if (!finite(arg, definition.nu)) return false;
       if (formulaOption.empty()) formulaOption = arg;
     } else if (arg == "--x-range" || arg == "--mu-range") {
-      if (!(arg == "--x-range" ? range(arg, spec.xLow, spec.xHigh) : range(arg, spec.muLow, spec.muHigh)))
+      if (!(arg == "--x-range" ? range(arg, definition.xLow, definition.xHigh)
+                               : range(arg, definition.muLow, definition.muHigh)))
         return false;
       if (formulaOption.empty()) formulaOption = arg;
     } else if (arg == "--plot") {
@@ -260,20 +261,20 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
     }
     // Unless --mu says otherwise, µ lies three quarters into its range (3
     // of the default 0 to 4).
-    spec.mu = spec.muLow + 0.75 * (spec.muHigh - spec.muLow);
+    definition.mu = definition.muLow + 0.75 * (definition.muHigh - definition.muLow);
     std::string message;
-    SpecPart part = SpecPart::none;
-    if (!checkFormulaSpec(spec, message, &part)) {
-      const char* option = part == SpecPart::critical ? "--critical-point"
-                           : part == SpecPart::formula ? "--formula"
-                           : part == SpecPart::muRange ? "--mu-range"
+    DefinitionPart part = DefinitionPart::none;
+    if (!checkFormulaDefinition(definition, message, &part)) {
+      const char* option = part == DefinitionPart::critical ? "--critical-point"
+                           : part == DefinitionPart::formula ? "--formula"
+                           : part == DefinitionPart::muRange ? "--mu-range"
                                                        : "--x-range";
       // One line: the problem and its column, without the caret's lines.
       error = std::string(option) + ": " + utf8Of(message.substr(0, message.find('\n')));
       return false;
     }
     s.family = kFormulaFamily;
-    s.formula = spec;
+    s.formula = definition;
   } else if (!formulaOption.empty()) {
     error = formulaOption + ": only a formula has it (give --formula)";
     return false;

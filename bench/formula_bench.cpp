@@ -16,8 +16,8 @@ namespace {
 
 constexpr short kSide = 700;
 
-FormulaSpec typedLogistic() {
-  FormulaSpec s;  // the logistic map's ranges
+FormulaDefinition typedLogistic() {
+  FormulaDefinition s;  // the logistic map's ranges
   s.text = "mu*x*(1-x)";
   s.mu = 3.5699456;
   s.critical = "0.5";

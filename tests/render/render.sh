@@ -95,7 +95,8 @@ check 0 "" render --map circle --omega 0.2 --plot density -o out/a.png
 [ "$(ls -A out)" = "a.png" ] || fail "expected only a.png in out/, found: $(ls -A out)"
 "$vantor" --help >help.txt 2>help.err || fail "expected --help to exit 0"
 [ -s help.txt ] && [ ! -s help.err ] || fail "expected the help on stdout only"
-for option in --map --formula --nu --x-range --mu-range --critical-point --plot --mu --n --t --x0 --omega --bounds --size --axes --square --critical --color \
+for option in --map --formula --nu --x-range --mu-range --critical-point --plot --mu --n --t --x0 --omega \
+  --bounds --size --axes --square --critical --color \
   --background --data --tile --script --desktop --virtual-clock; do
   grep -q -- "$option" help.txt || fail "expected the help to name $option"
 done

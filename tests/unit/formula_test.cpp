@@ -242,7 +242,8 @@ TEST(FormulaLanguage, LongAndDeepFormulasAreRefusedWithoutOverflow) {
   for (const Case& c : cases) {
     Program p;
     Error e;
-    EXPECT_FALSE(p.compile(c.text, e)) << "expected a formula of " << c.text.size() << " characters refused, found it compiled";
+    EXPECT_FALSE(p.compile(c.text, e)) << "expected a formula of " << c.text.size()
+                                       << " characters refused, found it compiled";
     EXPECT_NE(e.problem.find(c.problem), std::string::npos)
         << "expected '" << c.problem << "' for " << c.text.size() << " characters, found '" << e.problem << "'";
   }

@@ -34,8 +34,8 @@ class FormulaHistoryTest : public testing::Test {
     fs::create_directories(dir_ + "/vantor");
     std::ofstream(dir_ + "/vantor/preferences.conf", std::ios::binary) << text;
   }
-  static FormulaSpec spec(const std::string& text, double mu = 3) {
-    FormulaSpec s;
+  static FormulaDefinition definition(const std::string& text, double mu = 3) {
+    FormulaDefinition s;
     s.text = text;
     s.mu = mu;
     return s;
@@ -48,26 +48,26 @@ class FormulaHistoryTest : public testing::Test {
 
 TEST_F(FormulaHistoryTest, KeepsTheLastTenNewestFirst) {
   for (int i = 1; i <= 12; ++i) {
-    ASSERT_TRUE(rememberFormula(spec("mu*x*(1-x) + " + std::to_string(i) + "e-9")))
+    ASSERT_TRUE(rememberFormula(definition("mu*x*(1-x) + " + std::to_string(i) + "e-9")))
         << "expected formula " << i << " stored, found the store refusing it";
   }
-  const std::vector<FormulaSpec> recent = recentFormulas();
+  const std::vector<FormulaDefinition> recent = recentFormulas();
   ASSERT_EQ(recent.size(), kRecentFormulas) << "expected " << kRecentFormulas << " kept, found " << recent.size();
   EXPECT_EQ(recent.front().text, "mu*x*(1-x) + 12e-9") << "expected the newest first, found " << recent.front().text;
   EXPECT_EQ(recent.back().text, "mu*x*(1-x) + 3e-9") << "expected the tenth newest last, found " << recent.back().text;
 }
 
 TEST_F(FormulaHistoryTest, TheSameFamilyAgainMovesToTheFrontOnceWithItsNewMu) {
-  rememberFormula(spec("mu*cos(x)", 1));
-  rememberFormula(spec("mu*tan(x)", 1));
-  rememberFormula(spec("mu*cos(x)", 2.5));
-  const std::vector<FormulaSpec> recent = recentFormulas();
+  rememberFormula(definition("mu*cos(x)", 1));
+  rememberFormula(definition("mu*tan(x)", 1));
+  rememberFormula(definition("mu*cos(x)", 2.5));
+  const std::vector<FormulaDefinition> recent = recentFormulas();
   ASSERT_EQ(recent.size(), 2u) << "expected 2 entries, found " << recent.size();
   EXPECT_EQ(recent[0].text, "mu*cos(x)") << "expected the cosine first, found " << recent[0].text;
   EXPECT_EQ(recent[0].mu, 2.5) << "expected its new mu 2.5, found " << recent[0].mu;
   EXPECT_EQ(recent[1].text, "mu*tan(x)") << "expected the tangent second, found " << recent[1].text;
   // Other ranges make another entry.
-  FormulaSpec wide = spec("mu*cos(x)", 2.5);
+  FormulaDefinition wide = definition("mu*cos(x)", 2.5);
   wide.xHigh = 9;
   rememberFormula(wide);
   EXPECT_EQ(recentFormulas().size(), 3u) << "expected other ranges kept apart, found " << recentFormulas().size();
@@ -81,12 +81,12 @@ TEST_F(FormulaHistoryTest, EntriesThatNoLongerMakeAFamilyAreSkipped) {
       " [\"mu*x\", 3.0, 0.0, 0.0, 1.0, 0.0],"                    // too short
       " \"mu*x\","                                                // not an entry
       " [\"\xC2\xB5*sin(pi*x)\", 0.75, 0.0, 0.0, 1.0, 0.0, 1.0, \"0.5\"]]\n");
-  const std::vector<FormulaSpec> recent = recentFormulas();
+  const std::vector<FormulaDefinition> recent = recentFormulas();
   ASSERT_EQ(recent.size(), 1u) << "expected only the good entry, found " << recent.size();
   EXPECT_EQ(recent[0].text, "\xB5*sin(pi*x)") << "expected the sine map, found " << recent[0].text;
   EXPECT_EQ(recent[0].critical, "0.5") << "expected its critical point 0.5, found " << recent[0].critical;
   // Remembering another writes the good ones back without the bad.
-  rememberFormula(spec("mu*x*(1-x)"));
+  rememberFormula(definition("mu*x*(1-x)"));
   EXPECT_EQ(recentFormulas().size(), 2u) << "expected 2 entries, found " << recentFormulas().size();
 }
 

@@ -40,8 +40,8 @@ const Family kFamilies[] = {
     {"circle", makeMap<circle>, "mod(x + (nu + mu*sin(2*pi*x)/(2*pi)), 1)", 0.6180339887498949},
 };
 
-FormulaSpec specLike(const Map& m, const char* text, double nu) {
-  FormulaSpec s;
+FormulaDefinition definitionLike(const Map& m, const char* text, double nu) {
+  FormulaDefinition s;
   s.text = text;
   s.nu = nu;
   s.xLow = m.xLow;
@@ -73,9 +73,10 @@ TEST(FormulaFamily, TheSevenBuiltInFamiliesTypedAsFormulasAgree) {
   for (const Family& fam : kFamilies) {
     std::unique_ptr<Map> builtIn = fam.make();
     std::string message;
-    const FormulaSpec spec = specLike(*builtIn, fam.text, fam.nu);
-    ASSERT_TRUE(checkFormulaSpec(spec, message)) << "expected " << fam.text << " to be a family, found: " << message;
-    formulaMap typed(spec);
+    const FormulaDefinition definition = definitionLike(*builtIn, fam.text, fam.nu);
+    ASSERT_TRUE(checkFormulaDefinition(definition, message))
+        << "expected " << fam.text << " to be a family, found: " << message;
+    formulaMap typed(definition);
     int compared = 0, overflowing = 0;
     for (int n : {1, 3}) {
       builtIn->n = typed.n = n;
@@ -113,7 +114,7 @@ TEST(FormulaFamily, TheSevenBuiltInFamiliesTypedAsFormulasAgree) {
 }
 
 TEST(FormulaFamily, TakesItsRangesMuAndAnOrbitStartInsideTheRange) {
-  FormulaSpec s;
+  FormulaDefinition s;
   s.text = "mu*x*(1-x)^2";
   s.xLow = 2;
   s.xHigh = 6;
@@ -127,40 +128,45 @@ TEST(FormulaFamily, TakesItsRangesMuAndAnOrbitStartInsideTheRange) {
   EXPECT_EQ(m.muHigh, 7) << "expected muHigh 7, found " << m.muHigh;
   EXPECT_EQ(m.mu, 5.5) << "expected mu 5.5, found " << m.mu;
   EXPECT_EQ(m.x0, 4) << "expected x0 in the middle of the x range, 4, found " << m.x0;
-  EXPECT_EQ(m.spec().mu, 5.5) << "expected the spec to carry mu 5.5, found " << m.spec().mu;
+  EXPECT_EQ(m.definition().mu, 5.5) << "expected the definition to carry mu 5.5, found " << m.definition().mu;
 }
 
-struct SpecCase {
+struct DefinitionCase {
   const char* what;
-  FormulaSpec spec;
-  SpecPart part;
+  FormulaDefinition definition;
+  DefinitionPart part;
   const char* says;
 };
 
-TEST(FormulaFamily, BadSpecsNameTheirFault) {
+TEST(FormulaFamily, BadDefinitionsNameTheirFault) {
   auto with = [](auto change) {
-    FormulaSpec s;
+    FormulaDefinition s;
     s.text = "mu*x*(1-x)";
     change(s);
     return s;
   };
   const double inf = HUGE_VAL;
-  const SpecCase cases[] = {
-      {"empty formula", with([](FormulaSpec& s) { s.text = ""; }), SpecPart::formula, "empty (column 1)"},
-      {"unknown name", with([](FormulaSpec& s) { s.text = "mu*y"; }), SpecPart::formula, "Unknown name 'y' (column 4)"},
-      {"bad critical point", with([](FormulaSpec& s) { s.critical = "x/2"; }), SpecPart::critical, "'x' cannot"},
-      {"inverted x range", with([](FormulaSpec& s) { s.xLow = 2; }), SpecPart::xRange, "x range"},
-      {"empty x range", with([](FormulaSpec& s) { s.xLow = s.xHigh = 1; }), SpecPart::xRange, "x range"},
-      {"infinite x range", with([=](FormulaSpec& s) { s.xHigh = inf; }), SpecPart::xRange, "x range"},
-      {"inverted mu range", with([](FormulaSpec& s) { s.muLow = 5; }), SpecPart::muRange, "range"},
-      {"not-a-number mu range", with([](FormulaSpec& s) { s.muHigh = std::nan(""); }), SpecPart::muRange, "range"},
-      {"infinite nu", with([=](FormulaSpec& s) { s.nu = -inf; }), SpecPart::number, "finite"},
-      {"unshowable range", with([](FormulaSpec& s) { s.xLow = 0, s.xHigh = 1e-320; }), SpecPart::xRange, "too close"},
+  const DefinitionCase cases[] = {
+      {"empty formula", with([](FormulaDefinition& s) { s.text = ""; }), DefinitionPart::formula, "empty (column 1)"},
+      {"unknown name", with([](FormulaDefinition& s) { s.text = "mu*y"; }), DefinitionPart::formula,
+       "Unknown name 'y' (column 4)"},
+      {"bad critical point", with([](FormulaDefinition& s) { s.critical = "x/2"; }), DefinitionPart::critical,
+       "'x' cannot"},
+      {"inverted x range", with([](FormulaDefinition& s) { s.xLow = 2; }), DefinitionPart::xRange, "x range"},
+      {"empty x range", with([](FormulaDefinition& s) { s.xLow = s.xHigh = 1; }), DefinitionPart::xRange, "x range"},
+      {"infinite x range", with([=](FormulaDefinition& s) { s.xHigh = inf; }), DefinitionPart::xRange, "x range"},
+      {"inverted mu range", with([](FormulaDefinition& s) { s.muLow = 5; }), DefinitionPart::muRange, "range"},
+      {"not-a-number mu range", with([](FormulaDefinition& s) { s.muHigh = std::nan(""); }), DefinitionPart::muRange,
+       "range"},
+      {"infinite nu", with([=](FormulaDefinition& s) { s.nu = -inf; }), DefinitionPart::number, "finite"},
+      {"unshowable range", with([](FormulaDefinition& s) { s.xLow = 0, s.xHigh = 1e-320; }), DefinitionPart::xRange,
+       "too close"},
   };
-  for (const SpecCase& c : cases) {
+  for (const DefinitionCase& c : cases) {
     std::string message;
-    SpecPart part = SpecPart::none;
-    EXPECT_FALSE(checkFormulaSpec(c.spec, message, &part)) << c.what << ": expected refused, found accepted";
+    DefinitionPart part = DefinitionPart::none;
+    EXPECT_FALSE(checkFormulaDefinition(c.definition, message, &part))
+        << c.what << ": expected refused, found accepted";
     EXPECT_EQ(int(part), int(c.part)) << c.what << ": expected part " << int(c.part) << ", found " << int(part);
     EXPECT_NE(message.find(c.says), std::string::npos)
         << c.what << ": expected the message to say '" << c.says << "', found '" << message << "'";
@@ -189,11 +195,11 @@ long long differingPixels(const QImage& a, const QImage& b) {
 }
 
 PlotSettings typedLogistic(PlotSettings s) {
-  FormulaSpec spec;  // the logistic map's ranges
-  spec.text = "mu*x*(1-x)";
-  spec.critical = "0.5";
+  FormulaDefinition definition;  // the logistic map's ranges
+  definition.text = "mu*x*(1-x)";
+  definition.critical = "0.5";
   s.family = kFormulaFamily;
-  s.formula = spec;
+  s.formula = definition;
   return s;
 }
 
@@ -283,14 +289,15 @@ TEST(FormulaPictures, ExportedNumbersAreTheBuiltInOnes) {
     const std::string builtIn = exported(s);
     const std::string typed = exported(typedLogistic(s));
     EXPECT_GT(builtIn.size(), 100u) << "type " << int(type) << ": expected rows, found '" << builtIn << "'";
-    EXPECT_EQ(typed, builtIn) << "type " << int(type) << ": expected the typed logistic map's rows to be the built-in's";
+    EXPECT_EQ(typed, builtIn) << "type " << int(type)
+                              << ": expected the typed logistic map's rows to be the built-in's";
   }
 }
 
 class FormulaPlotTest : public PlotWindowTest {};
 
 TEST_F(FormulaPlotTest, TitleShowsTheFormulaCutAsBuiltInTitles) {
-  FormulaSpec s;
+  FormulaDefinition s;
   s.text = "mu*x*(1-x)^2";
   data->setMap(new formulaMap(s), kFormulaFamily);
   EXPECT_EQ(data->mapNumber(), kFormulaFamily) << "expected family " << kFormulaFamily << ", found "
@@ -304,12 +311,13 @@ TEST_F(FormulaPlotTest, TitleShowsTheFormulaCutAsBuiltInTitles) {
   s.text = "mu*x*(1-x) + 0.000001*sin(x)*cos(x)*tanh(x)*exp(-x*x)*abs(x - 0.5)";
   data->setMap(new formulaMap(s), kFormulaFamily);
   // 59 characters of "f(x) = ...," as a built-in title keeps of its own.
-  expected = std::string("f(x) = ") + std::string(s.text).substr(0, 52) + " n= 1 Bifurcation, \xB5= (0.000000,4.000000)";
+  expected =
+      std::string("f(x) = ") + std::string(s.text).substr(0, 52) + " n= 1 Bifurcation, \xB5= (0.000000,4.000000)";
   EXPECT_EQ(windowTitle(window), expected) << "expected '" << expected << "', found '" << windowTitle(window) << "'";
 }
 
 TEST_F(FormulaPlotTest, SettingsCarryTheFormulaToAHiddenPlot) {
-  FormulaSpec s;
+  FormulaDefinition s;
   s.text = "mu*sin(pi*x) + nu";
   s.nu = 0.125;
   s.xLow = -1;
@@ -323,11 +331,11 @@ TEST_F(FormulaPlotTest, SettingsCarryTheFormulaToAHiddenPlot) {
   PlotData* hidden = openHiddenPlot(settings, 60, 40);
   ASSERT_NE(hidden, nullptr) << "expected a hidden plot, found none";
   const int family = hidden->mapNumber();
-  const FormulaSpec carried = static_cast<formulaMap*>(hidden->map())->spec();
+  const FormulaDefinition carried = static_cast<formulaMap*>(hidden->map())->definition();
   closeHiddenPlot(hidden);
   s.mu = 0.9;
   EXPECT_EQ(family, kFormulaFamily) << "expected the formula family, found " << family;
-  EXPECT_TRUE(carried == s) << "expected the spec carried whole, found formula '" << carried.text << "', mu "
+  EXPECT_TRUE(carried == s) << "expected the definition carried whole, found formula '" << carried.text << "', mu "
                             << carried.mu << ", nu " << carried.nu;
 }
 

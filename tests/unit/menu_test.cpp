@@ -87,9 +87,9 @@ TEST_F(MenuCommands, TheMapMenuEndsWithFormulaAfterASeparator) {
 
 TEST_F(MenuCommands, FormulaIsCheckedWhileAFormulaIsTheFamily) {
   WindowPtr plot = newPlot();
-  FormulaSpec spec;
-  spec.text = "mu*x*(1-x)^2";
-  applyFormula(*GetPlotData(plot), spec);
+  FormulaDefinition definition;
+  definition.text = "mu*x*(1-x)^2";
+  applyFormula(*GetPlotData(plot), definition);
   updateMenus();
   MenuRef mapMenu = GetMenuHandle(kMapMenu);
   for (short item = 1; item <= 9; ++item) {

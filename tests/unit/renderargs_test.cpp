@@ -137,7 +137,7 @@ TEST(RenderArgsTest, FormulaLinesGiveTheirFamily) {
       r, error))
       << "expected the line accepted, found: " << error;
   ASSERT_TRUE(r.settings.formula) << "expected a formula, found none";
-  const FormulaSpec& s = *r.settings.formula;
+  const FormulaDefinition& s = *r.settings.formula;
   EXPECT_EQ(r.settings.family, kFormulaFamily) << "expected family " << kFormulaFamily << ", found "
                                                << r.settings.family;
   EXPECT_EQ(s.text, "mu*x*(1-x)^2") << "expected the formula, found " << s.text;
