@@ -51,7 +51,8 @@ inline short narrowToInt16(int32_t v) {
 }
 
 // One map family: x -> f(x; mu) composed n times, its orbit state, default
-// views, colour and title. Only the seven families below are instantiated.
+// views, colour and title. The seven families below are built in; a typed
+// formula is a family of its own (Sources/formulamap.h).
 class Map {
  public:
   double xLow;
@@ -230,6 +231,8 @@ class PlotData {
   void draw(Rect updateRect);
   void setTitle();
   void setMap(int which);
+  // Takes over a map made elsewhere (a typed formula) as family `which`.
+  void setMap(Map* map, int which);
   void getInitialPoint(Point where);
 
  private:

@@ -10,6 +10,7 @@
 #include "../maps.h"
 #include "../toolbox/script/StateReaders.h"
 #include "events.h"
+#include "formulamap.h"
 #include "text.h"
 
 namespace {
@@ -59,6 +60,10 @@ void registerAutomation() {
   tb::setInspector("gScaleOn", [](WindowRef, const Args&) -> Answer { return number(gScaleOn); });
 
   plotReader("plot.family", [](PlotData& p, const Args&) -> Answer { return number(p.mapNumber()); });
+  plotReader("plot.formula", [](PlotData& p, const Args&) -> Answer {
+    if (p.mapNumber() != kFormulaFamily) return std::string();
+    return tb::macRomanToUtf8(static_cast<formulaMap*>(p.map())->definition().text);
+  });
   plotReader("plot.mu", [](PlotData& p, const Args&) -> Answer { return number(p.map()->mu); });
   plotReader("plot.n", [](PlotData& p, const Args&) -> Answer { return number(p.map()->n); });
   plotReader("plot.t", [](PlotData& p, const Args&) -> Answer { return number(p.map()->t); });

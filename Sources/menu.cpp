@@ -8,6 +8,8 @@
 #include "color.h"
 #include "copy.h"
 #include "events.h"
+#include "formuladialog.h"
+#include "formulamap.h"
 #include "main.h"
 #include "saveas.h"
 #include "text.h"
@@ -84,7 +86,10 @@ void doFile(int theItem) {
 }
 
 void doMap(int theItem) {
-  if (PlotData* data = GetPlotData()) data->setMap(theItem);
+  PlotData* data = GetPlotData();
+  if (data == nullptr) return;
+  if (theItem == kFormulaFamily) runFormulaDialog(*data);
+  else if (theItem >= 1 && theItem <= 7) data->setMap(theItem);
 }
 
 void doParam(int theItem) {
@@ -171,7 +176,7 @@ void updateMenus() {
   PlotData* data = GetPlotData();
   MenuRef mapMenu = GetMenuHandle(kMapMenu);
   MenuRef plotMenu = GetMenuHandle(kPlotMenu);
-  for (short item = 1; item <= 7; ++item) CheckMenuItem(mapMenu, item, false);
+  for (short item = 1; item <= kFormulaFamily; ++item) CheckMenuItem(mapMenu, item, false);
   for (short item = cobWebPlot; item <= exitTimePlot; ++item) CheckMenuItem(plotMenu, item, false);
   if (data == nullptr) return;
   CheckMenuItem(plotMenu, data->getPlotType(), true);

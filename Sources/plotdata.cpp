@@ -320,6 +320,14 @@ void PlotData::setMap(int which) {
   setTitle();
 }
 
+void PlotData::setMap(Map* map, int which) {
+  delete theMap;
+  theMap = map;
+  mapIndex = which;
+  setStdScale();
+  setTitle();
+}
+
 void PlotData::getInitialPoint(Point where) {
   SetPortWindowPort(plot);
   GlobalToLocal(&where);

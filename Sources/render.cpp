@@ -27,6 +27,7 @@ PlotSettings plotSettingsOf(PlotData& plot) {
   s.t = m.t;
   s.x0 = m.x0;
   if (s.family == 7) s.omega = static_cast<circle&>(m).getOmega();
+  if (s.family == kFormulaFamily) s.formula = static_cast<formulaMap&>(m).definition();
   std::array<double, 4> b;
   plot.getCoordinates(&b[0], &b[1], &b[2], &b[3]);
   s.bounds = b;
@@ -53,7 +54,8 @@ PlotData* openHiddenPlot(const PlotSettings& s, int width, int height) {
   WindowPtr window = createPlot(content);
   PlotData* plot = GetPlotData(window);
   if (plot == nullptr) return nullptr;
-  plot->setMap(s.family);
+  if (s.family == kFormulaFamily && s.formula) plot->setMap(new formulaMap(*s.formula), kFormulaFamily);
+  else plot->setMap(s.family == kFormulaFamily ? 1 : s.family);
   if (s.type != cobWebPlot) plot->toggleShow(s.type);
   Map& m = *plot->map();
   if (s.omega && s.family == 7) static_cast<circle&>(m).setOmega(*s.omega);

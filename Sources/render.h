@@ -13,13 +13,15 @@
 #include <vector>
 
 #include "../maps.h"
+#include "formulamap.h"
 
 inline constexpr int kSmallestPictureSide = 16;
 
 // What may be chosen of a plot; what is unset stays as a new plot window of
 // that family and type has it.
 struct PlotSettings {
-  int family = 1;  // the Map menu's numbers, 1 logistic .. 7 circle
+  int family = 1;  // the Map menu's numbers, 1 logistic .. 7 circle, 9 a formula
+  std::optional<FormulaDefinition> formula;  // family 9's, checked
   plotEnum type = cobWebPlot;
   std::optional<double> mu;
   std::optional<SInt32> n;

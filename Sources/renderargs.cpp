@@ -43,6 +43,26 @@ bool readColor(const std::string& word, std::array<float, 3>& color) {
   return true;
 }
 
+// A command line is UTF-8; formulas are read in Mac Roman, as the dialog holds them.
+bool macRomanOf(const std::string& utf8, std::string& out) {
+  CFStringRef string = CFStringCreateWithCString(kCFAllocatorDefault, utf8.c_str(), kCFStringEncodingUTF8);
+  if (string == nullptr) return false;
+  std::vector<char> buffer(utf8.size() + 1);
+  const bool ok = CFStringGetCString(string, buffer.data(), CFIndex(buffer.size()), kCFStringEncodingMacRoman);
+  CFRelease(string);
+  if (ok) out = buffer.data();
+  return ok;
+}
+
+std::string utf8Of(const std::string& macRoman) {
+  CFStringRef string = CFStringCreateWithCString(kCFAllocatorDefault, macRoman.c_str(), kCFStringEncodingMacRoman);
+  if (string == nullptr) return macRoman;
+  std::vector<char> buffer(macRoman.size() * 3 + 1);
+  const bool ok = CFStringGetCString(string, buffer.data(), CFIndex(buffer.size()), kCFStringEncodingUTF8);
+  CFRelease(string);
+  return ok ? std::string(buffer.data()) : macRoman;
+}
+
 }  // namespace
 
 void tileRows(int height, int index, int count, int& first, int& rows) {
@@ -104,6 +124,18 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
   };
 
   PlotSettings& s = r.settings;
+  FormulaDefinition definition;
+  bool formulaGiven = false;
+  std::string formulaOption;  // the first formula-only option given
+  bool mapGiven = false;
+  auto range = [&](const std::string& option, double& low, double& high) {
+    if (!finite(option, low) || !finite(option, high)) return false;
+    if (!(low < high)) {
+      error = option + ": expected LOW < HIGH";
+      return false;
+    }
+    return true;
+  };
   for (; i < args.size(); ++i) {
     const std::string& arg = args[i];
     std::string word;
@@ -118,6 +150,29 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
         return false;
       }
       s.family = k + 1;
+      mapGiven = true;
+    } else if (arg == "--formula" || arg == "--critical-point") {
+      if (!value(arg, word)) return false;
+      std::string text;
+      if (!macRomanOf(word, text)) {
+        error = arg + ": '" + word + "' holds a character that no formula has";
+        return false;
+      }
+      if (arg == "--formula") {
+        definition.text = text;
+        formulaGiven = true;
+      } else {
+        definition.critical = text;
+        if (formulaOption.empty()) formulaOption = arg;
+      }
+    } else if (arg == "--nu") {
+      if (!finite(arg, definition.nu)) return false;
+      if (formulaOption.empty()) formulaOption = arg;
+    } else if (arg == "--x-range" || arg == "--mu-range") {
+      if (!(arg == "--x-range" ? range(arg, definition.xLow, definition.xHigh)
+                               : range(arg, definition.muLow, definition.muHigh)))
+        return false;
+      if (formulaOption.empty()) formulaOption = arg;
     } else if (arg == "--plot") {
       if (!value(arg, word)) return false;
       const int k = indexIn(word, kTypes, 5);
@@ -201,6 +256,31 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
       return false;
     }
   }
+  if (formulaGiven) {
+    if (mapGiven) {
+      error = "--formula: give either --map or --formula";
+      return false;
+    }
+    // Unless --mu says otherwise, µ lies three quarters into its range (3
+    // of the default 0 to 4).
+    definition.mu = definition.muLow + 0.75 * (definition.muHigh - definition.muLow);
+    std::string message;
+    DefinitionPart part = DefinitionPart::none;
+    if (!checkFormulaDefinition(definition, message, &part)) {
+      const char* option = part == DefinitionPart::critical ? "--critical-point"
+                           : part == DefinitionPart::formula ? "--formula"
+                           : part == DefinitionPart::muRange ? "--mu-range"
+                                                       : "--x-range";
+      // One line: the problem and its column, without the caret's lines.
+      error = std::string(option) + ": " + utf8Of(message.substr(0, message.find('\n')));
+      return false;
+    }
+    s.family = kFormulaFamily;
+    s.formula = definition;
+  } else if (!formulaOption.empty()) {
+    error = formulaOption + ": only a formula has it (give --formula)";
+    return false;
+  }
   if (s.omega && s.family != 7) {
     error = "--omega: only the circle map has omega (give --map circle)";
     return false;
@@ -224,6 +304,12 @@ Draws one plot without a window, as a plot window of that size shows it.
 What to draw (unset values are those of a new plot window):
   --map NAME          logistic (default), cosine, cubic, exponential, tangent,
                       tent or circle
+  --formula TEXT      a map of your own, f(x) in x, mu and nu (docs/formulas.md)
+  --nu X              the formula's second parameter (default 0)
+  --x-range LOW HIGH  the formula's x range (default -0.05 1.05)
+  --mu-range LOW HIGH the formula's mu range (default 0 4)
+  --critical-point TEXT  the formula's critical point, a number or a formula
+                      in mu (default none)
   --plot TYPE         cobweb (default), bifurcation, density, lyapunov or
                       exit-time
   --mu X              the parameter

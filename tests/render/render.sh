@@ -57,6 +57,20 @@ d=$(differ whole.png joined.png)
 cat band1.csv band2.csv band3.csv > joined.csv
 cmp -s whole.csv joined.csv || fail "expected the three parts of the CSV joined to equal the whole"
 
+# The logistic map typed as a formula draws the built-in's picture and numbers.
+for type in bifurcation density exit-time; do
+  "$vantor" render --plot "$type" --mu 3.83 --size 300x200 -o "logistic-$type.png" --data "logistic-$type.csv"
+  "$vantor" render --formula "mu*x*(1-x)" --mu 3.83 --plot "$type" --size 300x200 -o "formula-$type.png" \
+    --data "formula-$type.csv" || fail "expected render --formula --plot $type to succeed, found status $?"
+  d=$(differ "logistic-$type.png" "formula-$type.png")
+  [ "$d" = "0" ] || fail "expected the typed logistic map's $type to equal the built-in's, found $d pixels differ"
+  cmp -s <(tail -n +2 "logistic-$type.csv") <(tail -n +2 "formula-$type.csv") ||
+    fail "expected the typed logistic map's $type rows to equal the built-in's"
+done
+# Values that are not finite anywhere still make a picture.
+"$vantor" render --formula "log(-1)*x" --plot lyapunov --size 100x100 -o nan.png ||
+  fail "expected a formula that is never finite to render, found status $?"
+
 # Good and bad command lines: status, the message's option, files written.
 check() {  # expected-status option-in-message command...
   local want="$1" option="$2"
@@ -79,6 +93,9 @@ check 2 --bounds render --bounds 1 0 0 1 -o out/a.png
 check 2 --tile render --tile 3/2 -o out/a.png
 check 2 --frobnicate render --frobnicate -o out/a.png
 check 2 "-o" render --map cosine
+check 2 --formula render --formula "mu*sinx(x)" -o out/a.png
+check 2 --x-range render --formula "mu*x" --x-range 1 0 -o out/a.png
+check 2 --nu render --nu 1 -o out/a.png
 check 1 "nowhere" render -o out/nowhere/a.png
 check 1 "nowhere" render -o out/a.png --data out/nowhere/a.csv
 check 0 "" render --map circle --omega 0.2 --plot density -o out/a.png
@@ -86,7 +103,8 @@ check 0 "" render --map circle --omega 0.2 --plot density -o out/a.png
 [ "$(ls -A out)" = "a.png" ] || fail "expected only a.png in out/, found: $(ls -A out)"
 "$vantor" --help >help.txt 2>help.err || fail "expected --help to exit 0"
 [ -s help.txt ] && [ ! -s help.err ] || fail "expected the help on stdout only"
-for option in --map --plot --mu --n --t --x0 --omega --bounds --size --axes --square --critical --shade --color \
+for option in --map --formula --nu --x-range --mu-range --critical-point --plot --mu --n --t --x0 --omega \
+  --bounds --size --axes --square --critical --shade --color \
   --background --data --tile --script --desktop --virtual-clock; do
   grep -q -- "$option" help.txt || fail "expected the help to name $option"
 done

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Sources/formuladialog.h"
+#include "Sources/formulamap.h"
 #include "toolbox/Frontend.h"
 #include "unit/app_desktop.h"
 
@@ -63,6 +65,44 @@ TEST_F(MenuCommands, CheckmarksFollowTheFrontPlot) {
     HideWindow(plot);
     disposePlot(plot);
   }
+}
+
+TEST_F(MenuCommands, TheMapMenuEndsWithFormulaAfterASeparator) {
+  MenuRef mapMenu = GetMenuHandle(kMapMenu);
+  const char* const expected[] = {"Logistic", "Cosine", "Cubic", "Exponential", "Tangent",
+                                  "Tent",     "Circle", "",      "Formula\xC9"};  // 8: a separator
+  ASSERT_EQ(CountMenuItems(mapMenu), 9) << "expected 9 Map items, found " << CountMenuItems(mapMenu);
+  for (short item = 1; item <= 9; ++item) {
+    Str255 text;
+    GetMenuItemText(mapMenu, item, text);
+    const std::string found(reinterpret_cast<const char*>(text + 1), text[0]);
+    EXPECT_EQ(found, expected[item - 1]) << "expected Map item " << item << " '" << expected[item - 1] << "', found '"
+                                         << found << "'";
+  }
+  // Command-1 to Command-7 still choose the families.
+  newPlot();
+  for (short key = '1'; key <= '7'; ++key) {
+    const long found = MenuKey(key);
+    EXPECT_EQ(found, command(kMapMenu, key - '0')) << "expected Command-" << char(key) << " to choose Map item "
+                                                   << key - '0' << ", found " << (found & 0xFFFF);
+  }
+}
+
+TEST_F(MenuCommands, FormulaIsCheckedWhileAFormulaIsTheFamily) {
+  WindowPtr plot = newPlot();
+  FormulaDefinition definition;
+  definition.text = "mu*x*(1-x)^2";
+  applyFormula(*GetPlotData(plot), definition);
+  updateMenus();
+  MenuRef mapMenu = GetMenuHandle(kMapMenu);
+  for (short item = 1; item <= 9; ++item) {
+    EXPECT_EQ(item == kFormulaFamily, bool(IsMenuItemChecked(mapMenu, item)))
+        << "expected Map item " << item << (item == kFormulaFamily ? " checked" : " unchecked") << " with a formula";
+  }
+  doCommand(command(kMapMenu, 2));
+  updateMenus();
+  EXPECT_FALSE(IsMenuItemChecked(mapMenu, kFormulaFamily)) << "expected Formula unchecked after Cosine, found it checked";
+  EXPECT_TRUE(IsMenuItemChecked(mapMenu, 2)) << "expected Cosine checked, found it unchecked";
 }
 
 TEST_F(MenuCommands, CheckmarksShowThePlotBehindTheTextWindow) {

@@ -130,6 +130,58 @@ TEST(RenderArgsTest, BadLinesNameTheOptionAtFault) {
   }
 }
 
+TEST(RenderArgsTest, FormulaLinesGiveTheirFamily) {
+  RenderRequest r;
+  std::string error;
+  ASSERT_TRUE(parseRenderArgs(
+      words("--formula mu*x*(1-x)^2 --nu 0.5 --x-range 0 1 --mu-range 1 7 --critical-point 1/3 --plot bifurcation "
+            "-o a.png"),
+      r, error))
+      << "expected the line accepted, found: " << error;
+  ASSERT_TRUE(r.settings.formula) << "expected a formula, found none";
+  const FormulaDefinition& s = *r.settings.formula;
+  EXPECT_EQ(r.settings.family, kFormulaFamily) << "expected family " << kFormulaFamily << ", found "
+                                               << r.settings.family;
+  EXPECT_EQ(s.text, "mu*x*(1-x)^2") << "expected the formula, found " << s.text;
+  EXPECT_EQ(s.nu, 0.5) << "expected nu 0.5, found " << s.nu;
+  EXPECT_EQ(s.xLow, 0) << "expected x from 0, found " << s.xLow;
+  EXPECT_EQ(s.xHigh, 1) << "expected x to 1, found " << s.xHigh;
+  EXPECT_EQ(s.muLow, 1) << "expected mu from 1, found " << s.muLow;
+  EXPECT_EQ(s.muHigh, 7) << "expected mu to 7, found " << s.muHigh;
+  EXPECT_EQ(s.mu, 5.5) << "expected mu three quarters into its range, 5.5, found " << s.mu;
+  EXPECT_EQ(s.critical, "1/3") << "expected the critical point 1/3, found " << s.critical;
+
+  // µ in UTF-8 on the command line is the dialog's Mac Roman µ.
+  ASSERT_TRUE(parseRenderArgs(words("--formula \xC2\xB5*x -o a.png"), r, error)) << error;
+  EXPECT_EQ(r.settings.formula->text, "\xB5*x") << "expected the Mac Roman mu, found " << r.settings.formula->text;
+}
+
+TEST(RenderArgsTest, BadFormulaLinesNameTheOptionAndTheColumn) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--formula mu*sinx(x) -o a.png", "--formula: f(x): Unknown name 'sinx' (column 4)."},
+      {"--formula mu*(x -o a.png", "--formula: f(x): The '(' at column 4 is not closed (column 6)."},
+      {"--formula x --critical-point x -o a.png", "--critical-point: Critical point: 'x' cannot be used here"},
+      {"--formula x --x-range 1 0 -o a.png", "--x-range: expected LOW < HIGH"},
+      {"--formula x --mu-range 0 inf -o a.png", "--mu-range: expected a finite number"},
+      {"--formula x --x-range 0 1e-320 -o a.png", "--x-range: These bounds are too close"},
+      {"--formula x --nu nan -o a.png", "--nu: expected a finite number"},
+      {"--formula x --map cosine -o a.png", "--formula: give either --map or --formula"},
+      {"--nu 1 -o a.png", "--nu: only a formula has it"},
+      {"--mu-range 0 1 -o a.png", "--mu-range: only a formula has it"},
+      {"--formula \xE2\x88\x9A(x) -o a.png", "--formula: f(x): The character '\xE2\x88\x9A' has no meaning"},
+      {"--formula \xE4\xB8\xAD(x) -o a.png", "--formula: '\xE4\xB8\xAD(x)' holds a character"},
+      {"--formula", "--formula: needs a value"},
+  };
+  for (const auto& [line, start] : cases) {
+    SCOPED_TRACE(line);
+    RenderRequest r;
+    std::string error;
+    EXPECT_FALSE(parseRenderArgs(words(line), r, error)) << "expected the line refused, found it accepted";
+    EXPECT_EQ(error.rfind(start, 0), 0u) << "expected a message starting with '" << start << "', found: " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "expected one line, found: " << error;
+  }
+}
+
 TEST(RenderArgsTest, TilesCoverEveryRowOnce) {
   const std::array<int, 3> cases[] = {{700, 1, 1}, {700, 3, 3}, {701, 7, 7}, {16, 16, 16}, {16384, 5, 5}};
   for (const auto& [height, lastIndex, count] : cases) {

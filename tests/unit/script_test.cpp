@@ -98,7 +98,8 @@ TEST(ScriptSyntax, NamesTheLineAndTheFault) {
        "expected a cursor (arrow, ibeam, cross, watch, zoom-in or zoom-out), found hand"},
       {"expect plot colour 1\n", 1,
        "unknown window property colour (title, content, size, visible, hidden, front, pixel, has, lacks, line, "
-       "lines, contains, contents, family, mu, n, t, x0, xt, type, axes, square, critical, shade, bounds, dh, dv)"},
+       "lines, contains, contents, family, formula, mu, n, t, x0, xt, type, axes, square, critical, shade, bounds, dh, "
+       "dv)"},
   };
   for (const SyntaxCase& c : cases) {
     std::vector<tb::script::Step> steps;

@@ -103,7 +103,7 @@ Check plotNumber(const WindowSelector& selector, const std::string& field, doubl
     if (!found) return Outcome::fail(what, "a window that is no plot (" + windowKind(w) + ")");
     if (tolerance.matches(expected, *found)) return Outcome::done();
     std::string foundText = formatNumber(*found);
-    if (names != nullptr && *found >= 1 && *found <= (names == kPlotTypeNames ? 5 : 7)) {
+    if (names != nullptr && *found >= 1 && *found <= (names == kPlotTypeNames ? 5 : 9) && *names[int(*found)] != '\0') {
       foundText += std::string(" (") + names[int(*found)] + ")";
     }
     return Outcome::fail(what, foundText);
@@ -115,11 +115,13 @@ long nameOrNumber(Line& line, const char* what, const char* const* names, int co
   if (line.nextIsNumber()) return line.integer(what);
   std::string w = line.word(what);
   for (int i = 1; i <= count; ++i) {
-    if (w == names[i]) return i;
+    if (*names[i] != '\0' && w == names[i]) return i;
   }
   if (!line.failed()) {
     std::string known;
-    for (int i = 1; i <= count; ++i) known += std::string(i > 1 ? ", " : "") + names[i];
+    for (int i = 1; i <= count; ++i) {
+      if (*names[i] != '\0') known += std::string(i > 1 ? ", " : "") + names[i];
+    }
     line.fail(std::string("expected ") + what + " (" + known + " or a number), found " + w);
   }
   return 0;
@@ -331,9 +333,19 @@ Check parseWindowProperty(Line& line) {
     return plotNumber(selector, "type", double(type), Tolerance{true, 0}, kPlotTypeNames);
   }
   if (property == "family") {
-    long family = nameOrNumber(line, "a map family", kFamilyNames, 7);
+    long family = nameOrNumber(line, "a map family", kFamilyNames, 9);
     return plotNumber(selector, "family", double(family), Tolerance{true, 0},
-                      family >= 1 && family <= 7 ? kFamilyNames : nullptr);
+                      family >= 1 && family <= 9 && family != 8 ? kFamilyNames : nullptr);
+  }
+  if (property == "formula") {
+    std::string expected = line.text("the formula");
+    return onWindow(selector, [=](WindowRef w) {
+      std::optional<std::string> found = inspect("plot.formula", w);
+      std::string what = selector.describe() + " formula " + quote(expected);
+      if (!found) return Outcome::fail(what, "a window that is no plot (" + windowKind(w) + ")");
+      if (*found == expected) return Outcome::done();
+      return Outcome::fail(what, found->empty() ? std::string("a built-in family") : quote(*found));
+    });
   }
   if (property == "n" || property == "t") {
     long value = line.integer(property == "n" ? "n" : "t");
@@ -346,7 +358,7 @@ Check parseWindowProperty(Line& line) {
   }
   line.fail("unknown window property " + property +
             " (title, content, size, visible, hidden, front, pixel, has, lacks, line, lines, contains, contents, "
-            "family, mu, n, t, x0, xt, type, axes, square, critical, shade, bounds, dh, dv)");
+            "family, formula, mu, n, t, x0, xt, type, axes, square, critical, shade, bounds, dh, dv)");
   return {};
 }
 

@@ -68,7 +68,8 @@ std::vector<std::string> textLines(const std::string& text) {
 }
 
 const char* const kPlotTypeNames[6] = {"", "cobweb", "bifurcation", "density", "lyapunov", "exit-time"};
-const char* const kFamilyNames[8] = {"", "logistic", "cosine", "cubic", "exponential", "tangent", "tent", "circle"};
+const char* const kFamilyNames[10] = {"",     "logistic", "cosine", "cubic", "exponential",
+                                      "tangent", "tent",   "circle", "",     "formula"};
 const char* const kCursorNames[6] = {"arrow", "ibeam", "cross", "watch", "zoom-in", "zoom-out"};
 
 std::string WindowSelector::describe() const {

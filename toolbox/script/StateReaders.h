@@ -11,6 +11,7 @@
 //   plot.dv       one number each, for a plot window
 //   plot.show     args {item}: "1" or "0" for show flag 7, 8 or 9
 //   plot.bounds   "xmin xmax ymin ymax"
+//   plot.formula  the formula of a typed family in UTF-8; empty for a built-in one
 //   plot.point    args {x, y}: "h v", the window point of a map point
 //   gDelta gScaleOn
 #pragma once

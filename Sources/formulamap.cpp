@@ -1,0 +1,96 @@
+// The formula family: checking a definition, the steps and the Lyapunov term.
+#include "formulamap.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "events.h"
+
+namespace {
+
+bool rangeIsGood(double low, double high) { return std::isfinite(low) && std::isfinite(high) && low < high; }
+
+// As the built-in families: the mean of the terms so far once
+// Command-period stops a long average.
+inline bool stopRequested(SInt32 k) { return (k & 0x3FFF) == 0x3FFF && userCancel(); }
+
+}  // namespace
+
+bool checkFormulaDefinition(const FormulaDefinition& definition, std::string& message, DefinitionPart* part) {
+  auto fail = [&](DefinitionPart p, const std::string& text) {
+    message = text;
+    if (part) *part = p;
+    return false;
+  };
+  formula::Program program;
+  formula::Error error;
+  if (!program.compile(definition.text, error))
+    return fail(DefinitionPart::formula, "f(x): " + error.describe(definition.text));
+  if (!definition.critical.empty() && !program.compile(definition.critical, error, formula::kUsesMu | formula::kUsesNu))
+    return fail(DefinitionPart::critical, "Critical point: " + error.describe(definition.critical));
+  if (!std::isfinite(definition.nu) || !std::isfinite(definition.mu))
+    return fail(DefinitionPart::number, "\xB5 and nu must be finite numbers.");
+  if (!rangeIsGood(definition.xLow, definition.xHigh))
+    return fail(DefinitionPart::xRange, "The x range must be finite with its low end below its high end.");
+  if (!rangeIsGood(definition.muLow, definition.muHigh))
+    return fail(DefinitionPart::muRange, "The \xB5 range must be finite with its low end below its high end.");
+  // The standard views are made of the ranges: they must be showable.
+  if (!viewIsShowable(definition.xLow, definition.xHigh, definition.xLow, definition.xHigh) ||
+      !viewIsShowable(definition.muLow, definition.muHigh, definition.xLow, definition.xHigh))
+    return fail(DefinitionPart::xRange, UNSHOWABLECOORDINATES);
+  if (part) *part = DefinitionPart::none;
+  return true;
+}
+
+formulaMap::formulaMap(const FormulaDefinition& definition) : definition_(definition) {
+  formula::Error error;
+  step_.compile(definition.text, error);
+  if (!definition.critical.empty()) critical_.compile(definition.critical, error, formula::kUsesMu | formula::kUsesNu);
+  mu = definition.mu;
+  muLow = definition.muLow;
+  muHigh = definition.muHigh;
+  xLow = definition.xLow;
+  xHigh = definition.xHigh;
+  // The orbit starts inside the x range.
+  if (!(x0 >= xLow && x0 <= xHigh)) x0 = xt = xLow + 0.5 * (xHigh - xLow);
+  // A long formula is cut as the built-in titles are.
+  std::snprintf(titleStr, sizeof titleStr, "f(x) = %s,", definition.text.c_str());
+}
+
+double formulaMap::f(double y) {
+  step_.setParameters(mu, definition_.nu);
+  for (SInt32 k = 0; k < n; ++k) y = step_(y);
+  return y;
+}
+
+// The mean of log|f'| over the n points after x, as the built-in families
+// take it: each step's value is the next point and its derivative there.
+double formulaMap::df(double x) {
+  if (n <= 0) return std::numeric_limits<double>::quiet_NaN();
+  step_.setParameters(mu, definition_.nu);
+  x = step_(x);
+  double lambda = 0;
+  for (SInt32 k = 0; k < n; ++k) {
+    double slope = 0;
+    const double next = step_.withDerivative(x, slope);
+    lambda += std::log(std::fabs(slope));
+    if (stopRequested(k)) return lambda / (k + 1);
+    x = next;
+  }
+  return lambda / n;
+}
+
+double formulaMap::xCrit() {
+  // Without a critical point nothing is drawn: not-a-number lies outside
+  // every window.
+  if (definition_.critical.empty()) return std::numeric_limits<double>::quiet_NaN();
+  critical_.setParameters(mu, definition_.nu);
+  return critical_(0);
+}
+
+FormulaDefinition formulaMap::definition() const {
+  FormulaDefinition s = definition_;
+  s.mu = mu;
+  return s;
+}

@@ -1,0 +1,48 @@
+// The family of a typed formula: f(x) in x, mu and nu, its ranges and its
+// optional critical point, compiled once and run per step; its Lyapunov
+// term uses the exact derivative of the formula.
+#pragma once
+
+#include <string>
+
+#include "../maps.h"
+#include "formula/formula.h"
+
+// The Map menu's item of the formula family, and so its family number.
+inline constexpr int kFormulaFamily = 9;
+
+// What defines a formula family; texts are Mac Roman.
+struct FormulaDefinition {
+  std::string text;      // f(x)
+  double nu = 0;
+  double xLow = -0.05;
+  double xHigh = 1.05;
+  double muLow = 0;
+  double muHigh = 4;
+  double mu = 3;
+  std::string critical;  // a number or a formula in mu (and nu); empty for none
+  bool operator==(const FormulaDefinition&) const = default;
+};
+
+// Which part of a definition is wrong, for the dialog to point at.
+enum class DefinitionPart { none, formula, critical, xRange, muRange, number };
+
+// Checks everything a family needs; false with the message (problem,
+// column, text and caret for a formula) and the part at fault.
+bool checkFormulaDefinition(const FormulaDefinition& definition, std::string& message, DefinitionPart* part = nullptr);
+
+class formulaMap : public Map {
+ public:
+  // The definition must have passed checkFormulaDefinition.
+  explicit formulaMap(const FormulaDefinition& definition);
+  double f(double y) override;
+  double df(double x) override;
+  double xCrit() override;
+  // The definition with the current µ.
+  FormulaDefinition definition() const;
+
+ private:
+  FormulaDefinition definition_;
+  formula::Program step_;
+  formula::Program critical_;
+};
