@@ -206,6 +206,8 @@ class PlotData {
   double hScale() { return dh; }
   double vScale() { return dv; }
   void setStdScale();
+  // A plot type and its bounds at once, as undo gives them back.
+  void setView(plotEnum type, double xmn, double xmx, double ymn, double ymx);
   void chooseCoordinates();
 
   vect physicalCoordinates(Point aPt) { return vect{aPt.h / dh + xmin, ymax - aPt.v / dv}; }

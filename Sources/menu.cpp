@@ -11,6 +11,7 @@
 #include "main.h"
 #include "saveas.h"
 #include "text.h"
+#include "viewhistory.h"
 #include "windows.h"
 
 void SetupMenus() {
@@ -34,13 +35,18 @@ void doCommand(long mResult) {
       doFile(theItem);
       break;
     case kEditMenu:
-      doEdit(short(theItem));
+      if (theItem == 1) undoView();
+      else if (theItem == 8) redoView();
+      else doEdit(short(theItem));
       break;
     case kMapMenu:
       doMap(theItem);
       break;
     case kPlotMenu:
-      if (PlotData* data = GetPlotData()) data->toggleShow(plotEnum(theItem & 0xFF));
+      if (PlotData* data = GetPlotData()) {
+        ViewChange change(data, "Plot Type");
+        data->toggleShow(plotEnum(theItem & 0xFF));
+      }
       break;
     case kParamMenu:
       doParam(theItem);
@@ -84,16 +90,21 @@ void doFile(int theItem) {
 }
 
 void doMap(int theItem) {
-  if (PlotData* data = GetPlotData()) data->setMap(theItem);
+  if (PlotData* data = GetPlotData()) {
+    ViewChange change(data, "Map Change");
+    data->setMap(theItem);
+  }
 }
 
 void doParam(int theItem) {
   PlotData* data = GetPlotData();
   if (data == nullptr) return;
   switch (theItem) {
-    case 1:
+    case 1: {
+      ViewChange change(data, "\xB5 and n");
       data->map()->setParameter();
       break;
+    }
     case 2:
       data->map()->eraseTransients();
       break;
@@ -139,10 +150,16 @@ void doWindow(int theItem) {
       eraseWindow(FrontWindow());
       break;
     case 6:
-      if (PlotData* data = GetPlotData()) data->setStdScale();
+      if (PlotData* data = GetPlotData()) {
+        ViewChange change(data, "Standard View");
+        data->setStdScale();
+      }
       break;
     case 7:
-      if (PlotData* data = GetPlotData()) data->chooseCoordinates();
+      if (PlotData* data = GetPlotData()) {
+        ViewChange change(data, "View Bounds");
+        data->chooseCoordinates();
+      }
       break;
     case 8:
     case 9:
@@ -168,6 +185,7 @@ void doWindow(int theItem) {
 }
 
 void updateMenus() {
+  updateUndoItems();
   PlotData* data = GetPlotData();
   MenuRef mapMenu = GetMenuHandle(kMapMenu);
   MenuRef plotMenu = GetMenuHandle(kPlotMenu);

@@ -122,6 +122,11 @@ void PlotData::setStdScale() {
   }
 }
 
+void PlotData::setView(plotEnum type, double xmn, double xmx, double ymn, double ymx) {
+  if (type >= cobWebPlot && type <= exitTimePlot) plotType = type;
+  setCoordinates(xmn, xmx, ymn, ymx);
+}
+
 void PlotData::toggleShow(plotEnum item) {
   if (item >= cobWebPlot && item <= exitTimePlot) {
     plotType = item;

@@ -10,6 +10,7 @@
 #include "Frontend.h"
 #include "internal/Hooks.h"
 #include "internal/Tracking.h"
+#include "internal/WidgetControls.h"
 #include "internal/WindowRecord.h"
 
 namespace tb {
@@ -60,6 +61,22 @@ Rect growBoxRect(const WindowRecord& w) {
   if (!(w.attributes & kWindowResizableAttribute)) return Rect{0, 0, 0, 0};
   return Rect{short(w.content.bottom - kGrowBoxSize), short(w.content.right - kGrowBoxSize), w.content.bottom,
               w.content.right};
+}
+
+Point reachablePlace(const WindowRecord& w, int left, int top) {
+  const int minTop = GetMBarHeight() + kTitleBarHeight + kFrameWidth;
+  const int width = w.content.right - w.content.left;
+  top = std::min(std::max(top, minTop), std::max(minTop, frontend().desktopHeight() - 10));
+  left = std::clamp(left, 40 - width, std::max(40 - width, frontend().desktopWidth() - 40));
+  return Point{short(top), short(left)};
+}
+
+void keepWindowsReachable() {
+  for (WindowRecord* w : std::vector<WindowRecord*>(windowManager().windows)) {
+    if (isSheet(w)) continue;  // sheets stay on their parent
+    Point place = reachablePlace(*w, w->content.left, w->content.top);
+    if (place.h != w->content.left || place.v != w->content.top) MoveWindow(w, place.h, place.v, false);
+  }
 }
 
 void setContent(WindowRecord& w, const Rect& content) {
@@ -240,17 +257,13 @@ void DragWindow(WindowRef window, Point startPt, const Rect*) {
   if (window == nullptr) return;
   if (!(tb::currentModifiers() & cmdKey)) SelectWindow(window);
   Rect start = window->content;
-  short minTop = short(GetMBarHeight() + tb::kTitleBarHeight + tb::kFrameWidth);
   Point where = startPt;
   bool moving = true;
   while (moving) {
     moving = nextDrag(where);
     // Keep the title bar below the menu bar and a part of it on the desktop.
-    int dh = where.h - startPt.h, dv = where.v - startPt.v;
-    int top = std::max<int>(start.top + dv, minTop);
-    int left = std::clamp<int>(start.left + dh, 40 - (start.right - start.left), tb::frontend().desktopWidth() - 40);
-    top = std::min(top, tb::frontend().desktopHeight() - 10);
-    MoveWindow(window, short(left), short(top), false);
+    Point place = tb::reachablePlace(*window, start.left + where.h - startPt.h, start.top + where.v - startPt.v);
+    MoveWindow(window, place.h, place.v, false);
   }
 }
 
