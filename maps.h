@@ -250,6 +250,8 @@ class PlotData {
   // The display-list bases of this context's two fonts; each context has its
   // own lists, so setDrawable hands these to the shared gFont pair.
   GLuint fontBase[2];
+  // The window's backing scale the fonts were built for.
+  double fontScale;
 };
 
 Boolean isPlot(WindowPtr theW);

@@ -3,6 +3,8 @@
 // letters draw Greek ones.
 #include "aglFonts.h"
 
+#include <cmath>
+
 // The bases of the current plot's fonts; PlotData::setDrawable sets them for
 // its own context. A base of 0 marks a font that could not be built.
 GLuint gFont[2] = {0, 0};
@@ -19,10 +21,11 @@ GLuint fontNumberFor(const char* name) {
 
 }  // namespace
 
-void createFonts() {
+void createFonts(double scale) {
   AGLContext ctx = aglGetCurrentContext();
-  gFont[0] = buildFontGL(ctx, fontNumberFor("Monaco"), normal, 12);
-  gFont[1] = buildFontGL(ctx, fontNumberFor("Symbol"), normal, 12);
+  const GLint size = GLint(std::lround(12 * scale));
+  gFont[0] = buildFontGL(ctx, fontNumberFor("Monaco"), normal, size);
+  gFont[1] = buildFontGL(ctx, fontNumberFor("Symbol"), normal, size);
 }
 
 GLuint buildFontGL(AGLContext ctx, GLint fontID, Style face, GLint size) {

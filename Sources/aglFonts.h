@@ -5,7 +5,9 @@
 
 extern GLuint gFont[2];
 
-void createFonts();
+// The current context's two fonts, 12 window coordinates high: `scale`
+// device pixels a coordinate (the window's backing scale).
+void createFonts(double scale = 1);
 GLuint buildFontGL(AGLContext ctx, GLint fontID, Style face, GLint size);
 void deleteFonts();
 void drawCharacter(char c, int font);

@@ -52,6 +52,8 @@ PlotData* openHiddenPlot(const PlotSettings& s, int width, int height) {
   WindowPtr window = createPlot(content);
   PlotData* plot = GetPlotData(window);
   if (plot == nullptr) return nullptr;
+  // A picture has one pixel a window coordinate, whatever the screen.
+  SetWindowBackingScale(window, 1);
   plot->setMap(s.family);
   if (s.type != cobWebPlot) plot->toggleShow(s.type);
   Map& m = *plot->map();

@@ -103,6 +103,9 @@ class Frontend {
   // Brings the application's window in front of other programs' windows.
   virtual void bringToFront() {}
 
+  // Device pixels a desktop coordinate has each way: 1, or 2 on a doubled
+  // high-density screen.
+  virtual double devicePixelRatio() const { return 1; }
   // Size of the desktop in pixels; the menu bar is its top strip.
   virtual int desktopWidth() const = 0;
   virtual int desktopHeight() const = 0;

@@ -97,6 +97,7 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes, c
   w->windowClass = windowClass;
   w->attributes = attributes;
   w->port.window = w;
+  w->port.scale = tb::frontend().devicePixelRatio();
   w->content = *contentBounds;
   tb::resizePort(w->port, contentBounds->right - contentBounds->left, contentBounds->bottom - contentBounds->top);
   windowManager().windows.insert(windowManager().windows.begin(), w);
@@ -120,7 +121,7 @@ void DisposeWindow(WindowRef window) {
 void ShowWindow(WindowRef window) {
   if (window == nullptr || window->visible) return;
   window->visible = true;
-  Rect all{0, 0, short(window->port.image.height()), short(window->port.image.width())};
+  Rect all{0, 0, short(window->port.height), short(window->port.width)};
   InvalWindowRect(window, &all);
   tb::frontend().desktopChanged();
 }
@@ -316,7 +317,7 @@ void ZoomWindow(WindowRef window, WindowPartCode partCode, Boolean front) {
     tb::setContent(*window, window->userState);
     window->zoomedOut = false;
   }
-  Rect all{0, 0, short(window->port.image.height()), short(window->port.image.width())};
+  Rect all{0, 0, short(window->port.height), short(window->port.width)};
   InvalWindowRect(window, &all);
   if (front) SelectWindow(window);
 }
@@ -340,6 +341,14 @@ void SizeWindow(WindowRef window, short w, short h, Boolean fUpdate) {
     Rect all{0, 0, h, w};
     InvalWindowRect(window, &all);
   }
+}
+
+float HIWindowGetBackingScaleFactor(WindowRef window) { return window != nullptr ? float(window->port.scale) : 1.0f; }
+
+void SetWindowBackingScale(WindowRef window, float scale) {
+  if (window == nullptr) return;
+  tb::setPortScale(window->port, scale);
+  tb::frontend().desktopChanged();
 }
 
 OSStatus GetWindowBounds(WindowRef window, WindowRegionCode regionCode, Rect* globalBounds) {

@@ -179,6 +179,7 @@ bool QtFrontend::resizeDesktop(int width, int height) {
 std::string QtFrontend::statusText() const { return statusText_->text().toStdString(); }
 std::string QtFrontend::statusMessage() const { return statusMessage_->text().toStdString(); }
 
+double QtFrontend::devicePixelRatio() const { return desktop_->devicePixelRatioF(); }
 int QtFrontend::desktopWidth() const { return desktop_->width(); }
 int QtFrontend::desktopHeight() const { return desktop_->height() + kMenuBarHeight; }
 int QtFrontend::menuBarHeight() const { return kMenuBarHeight; }

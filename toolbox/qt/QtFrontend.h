@@ -28,6 +28,7 @@ class QtFrontend : public Frontend, public FrontendAutomation {
   QtFrontend(const LaunchOptions& options);
   ~QtFrontend() override;
 
+  double devicePixelRatio() const override;
   int desktopWidth() const override;
   int desktopHeight() const override;
   int menuBarHeight() const override;
