@@ -231,6 +231,10 @@ class PlotData {
   void getInitialPoint(Point where);
 
  private:
+  // The context's framebuffer, viewport, projection and fonts for the
+  // window's size and backing scale.
+  void fitToWindow();
+
   WindowPtr plot;
   AGLContext ctx;
   double xmin;

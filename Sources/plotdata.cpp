@@ -78,6 +78,16 @@ void PlotData::setDrawable() {
 
 void PlotData::setCoordinates() {
   printToText("Window Bounds: (%g,%g,%g,%g)", xmin, xmax, ymin, ymax);
+  fitToWindow();
+  Rect bounds;
+  GetLocalWindowBounds(plot, bounds);
+  dh = double(bounds.right - bounds.left) / (xmax - xmin);
+  dv = double(bounds.bottom - bounds.top) / (ymax - ymin);
+  setTitle();
+  requestUpdate(plot);
+}
+
+void PlotData::fitToWindow() {
   setDrawable();
   Rect bounds;
   GetLocalWindowBounds(plot, bounds);
@@ -104,12 +114,8 @@ void PlotData::setCoordinates() {
   }
   glLineWidth(GLfloat(scale));
   glPointSize(GLfloat(scale));
-  dh = double(bounds.right - bounds.left) / (xmax - xmin);
-  dv = double(bounds.bottom - bounds.top) / (ymax - ymin);
   isglError();
   aglUpdateContext(ctx);
-  setTitle();
-  requestUpdate(plot);
 }
 
 void PlotData::setCoordinates(double xmn, double xmx, double ymn, double ymx) {
@@ -224,6 +230,8 @@ void PlotData::plotAxes() {
 }
 
 void PlotData::draw(Rect updateRect) {
+  // The window went to a screen of another density since the view was set.
+  if (HIWindowGetBackingScaleFactor(plot) != fontScale) fitToWindow();
   setDrawable();
   glClear(GL_COLOR_BUFFER_BIT);
   int num = updateRect.right - updateRect.left;

@@ -79,6 +79,18 @@ void keepWindowsReachable() {
   }
 }
 
+void followScreenScale(qreal scale) {
+  bool changed = false;
+  for (WindowRecord* w : windowManager().windows) {
+    if (!w->port.followsScreen || w->port.scale == scale) continue;
+    setPortScale(w->port, scale);
+    Rect all{0, 0, short(w->port.height), short(w->port.width)};
+    InvalWindowRect(w, &all);  // drawn again at the new density
+    changed = true;
+  }
+  if (changed) frontend().desktopChanged();
+}
+
 void setContent(WindowRecord& w, const Rect& content) {
   int oldW = w.content.right - w.content.left, oldH = w.content.bottom - w.content.top;
   w.content = content;
@@ -347,6 +359,7 @@ float HIWindowGetBackingScaleFactor(WindowRef window) { return window != nullptr
 
 void SetWindowBackingScale(WindowRef window, float scale) {
   if (window == nullptr) return;
+  window->port.followsScreen = false;
   tb::setPortScale(window->port, scale);
   tb::frontend().desktopChanged();
 }

@@ -17,6 +17,7 @@ struct GrafPortRecord {
   // in window coordinates is sharp on a high-density screen.
   QImage image;
   qreal scale = 1;
+  bool followsScreen = true;  // the scale changes with the screen's
   int width = 0;   // in window coordinates
   int height = 0;
   Point pen{0, 0};

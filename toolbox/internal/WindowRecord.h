@@ -54,5 +54,8 @@ bool isAlive(WindowRecord* w);
 Point reachablePlace(const WindowRecord& w, int left, int top);
 // Moves back the windows that the desktop's new size left out of reach.
 void keepWindowsReachable();
+// The screen's device pixel ratio changed: windows that follow it take it
+// and are drawn again.
+void followScreenScale(qreal scale);
 
 }  // namespace tb

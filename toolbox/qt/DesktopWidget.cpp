@@ -54,6 +54,11 @@ DesktopWidget::DesktopWidget(int menuBarHeight, QWidget* parent) : QWidget(paren
 }
 
 void DesktopWidget::paintEvent(QPaintEvent*) {
+  // Qt repaints when the window reaches a screen of another density.
+  if (devicePixelRatioF() != paintedScale_) {
+    paintedScale_ = devicePixelRatioF();
+    followScreenScale(paintedScale_);
+  }
   QPainter p(this);
   p.fillRect(rect(), kDesktopColor);
   // Layer coordinates count from the top of the menu bar.

@@ -33,6 +33,7 @@ class DesktopWidget : public QWidget {
  private:
   int menuBarHeight_;
   bool mouseAway_ = false;
+  qreal paintedScale_ = 0;  // the device pixel ratio of the last paint
   std::function<void()> onMouseAway_;
   int wheelAngle_ = 0;  // turned since the last whole notch
 };
