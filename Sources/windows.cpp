@@ -36,7 +36,9 @@ Rect idealWindowRect(int code, Rect screen, short menuBarHeight, const Rect* fro
     square = short(bottom - top - 10);
     if (square % 2 == 1) square = short(square + 1);
     // Barely wide: the square leaves the text window its 40 pixels.
-    if (right - left - square - 3 < kMinWindowSide) square = evenBelow(right - left - 3 - kMinWindowSide, kMinWindowSide);
+    if (right - left - square - 3 < kMinWindowSide) {
+      square = evenBelow(right - left - 3 - kMinWindowSide, kMinWindowSide);
+    }
     leftT = short(left + square + 3);
     h = short(bottom - top - 40);
     w = short(right - leftT);

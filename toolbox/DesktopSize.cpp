@@ -26,7 +26,8 @@ bool rememberedWindowSize(CFPropertyListRef value, WindowSize available, WindowS
   auto array = static_cast<CFArrayRef>(value);
   if (CFArrayGetCount(array) != 2) return false;
   WindowSize s;
-  if (!wholeNumber(CFArrayGetValueAtIndex(array, 0), s.width) || !wholeNumber(CFArrayGetValueAtIndex(array, 1), s.height)) {
+  if (!wholeNumber(CFArrayGetValueAtIndex(array, 0), s.width) ||
+      !wholeNumber(CFArrayGetValueAtIndex(array, 1), s.height)) {
     return false;
   }
   if (s.width < kMinimumWindowWidth || s.height < kMinimumWindowHeight) return false;

@@ -533,7 +533,9 @@ std::function<Outcome(Context&)> parseExpectCommand(Line& line, bool& endsProgra
   }
   if (line.nextIsWord("color") || line.nextIsWord("clipboard")) return parseSystemExpect(line);
   if (line.accept("save")) return parseSaveExpect(line);
-  if (line.nextIsWord("desktop") || line.nextIsWord("status") || line.nextIsWord("item")) return parseDesktopExpect(line);
+  if (line.nextIsWord("desktop") || line.nextIsWord("status") || line.nextIsWord("item")) {
+    return parseDesktopExpect(line);
+  }
   if (line.accept("windows")) return parseWindowsList(line);
   if (line.accept("plots")) {
     long n = line.integer("the number of plot windows");
