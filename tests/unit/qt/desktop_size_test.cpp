@@ -2,14 +2,17 @@
 // runs, the wheel's notches and the status line of the Qt front end.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "toolbox/Events.h"
 #include "toolbox/Frontend.h"
 #include "toolbox/StatusLine.h"
 #include "toolbox/internal/DesktopSize.h"
 #include "toolbox/qt/DesktopWidget.h"
+#include "toolbox/qt/QtFrontend.h"
 
 namespace {
 
@@ -113,6 +116,30 @@ TEST(StatusLine, MessagesAndTextShowOnTheLine) {
   EXPECT_EQ(fe->statusText(), "x = 1  y = 2") << "expected the text shown, found \"" << fe->statusText() << "\"";
   SetStatusText("");
   EXPECT_EQ(fe->statusText(), "") << "expected the text gone, found \"" << fe->statusText() << "\"";
+}
+
+// The mouse leaving the desktop for another program empties the line until
+// it moves over the desktop again.
+TEST(StatusLine, EmptyWhileTheMouseIsAway) {
+  tb::FrontendAutomation* fe = tb::frontend().automation();
+  auto* qt = tb::qtFrontend();
+  ASSERT_NE(qt, nullptr) << "expected the Qt front end, found none";
+  auto* desktop = qobject_cast<tb::DesktopWidget*>(qt->mainWindow()->centralWidget());
+  ASSERT_NE(desktop, nullptr) << "expected the desktop as the central widget, found none";
+  SetStatusText("x = 1  y = 2");
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(desktop, &leave);
+  EXPECT_EQ(fe->statusText(), "") << "expected the line emptied when the mouse left, found \"" << fe->statusText()
+                                  << "\"";
+  SetStatusText("x = 3  y = 4");
+  EXPECT_EQ(fe->statusText(), "") << "expected no coordinates while the mouse is away, found \"" << fe->statusText()
+                                  << "\"";
+  tb::frontend().deliverMouse(tb::MouseAction::Move, Point{700, 1000}, 0);
+  SetStatusText("x = 5  y = 6");
+  EXPECT_EQ(fe->statusText(), "x = 5  y = 6") << "expected coordinates again once the mouse is back, found \""
+                                              << fe->statusText() << "\"";
+  SetStatusText("");
+  FlushEvents(everyEvent, 0);
 }
 
 }  // namespace
