@@ -210,6 +210,8 @@ class PlotData {
   double hScale() { return dh; }
   double vScale() { return dv; }
   void setStdScale();
+  // A plot type and its bounds at once, as undo gives them back.
+  void setView(plotEnum type, double xmn, double xmx, double ymn, double ymx);
   void chooseCoordinates();
 
   vect physicalCoordinates(Point aPt) { return vect{aPt.h / dh + xmin, ymax - aPt.v / dv}; }
@@ -236,6 +238,10 @@ class PlotData {
   void getInitialPoint(Point where);
 
  private:
+  // The context's framebuffer, viewport, projection and fonts for the
+  // window's size and backing scale.
+  void fitToWindow();
+
   WindowPtr plot;
   AGLContext ctx;
   double xmin;
@@ -255,6 +261,8 @@ class PlotData {
   // The display-list bases of this context's two fonts; each context has its
   // own lists, so setDrawable hands these to the shared gFont pair.
   GLuint fontBase[2];
+  // The window's backing scale the fonts were built for.
+  double fontScale;
 };
 
 Boolean isPlot(WindowPtr theW);

@@ -3,6 +3,8 @@
 // letters draw Greek ones.
 #include "aglFonts.h"
 
+#include <cmath>
+
 // The bases of the current plot's fonts; PlotData::setDrawable sets them for
 // its own context. A base of 0 marks a font that could not be built.
 GLuint gFont[2] = {0, 0};
@@ -23,9 +25,10 @@ constexpr GLint kFontSize = 12;
 
 }  // namespace
 
-void createFonts() {
+void createFonts(double scale) {
   AGLContext ctx = aglGetCurrentContext();
-  for (int i = 0; i < 2; ++i) gFont[i] = buildFontGL(ctx, fontNumberFor(kFontNames[i]), normal, kFontSize);
+  const GLint size = GLint(std::lround(kFontSize * scale));
+  for (int i = 0; i < 2; ++i) gFont[i] = buildFontGL(ctx, fontNumberFor(kFontNames[i]), normal, size);
 }
 
 void prepareFonts() {

@@ -5,9 +5,11 @@
 
 extern GLuint gFont[2];
 
-void createFonts();
-// Rasterises the glyphs createFonts will need, without a context, so that a
-// program can do it while OpenGL is still loading.
+// The current context's two fonts, 12 window coordinates high: `scale`
+// device pixels a coordinate (the window's backing scale).
+void createFonts(double scale = 1);
+// Rasterises the glyphs createFonts will need at a scale of 1, without a
+// context, so that a program can do it while OpenGL is still loading.
 void prepareFonts();
 GLuint buildFontGL(AGLContext ctx, GLint fontID, Style face, GLint size);
 void deleteFonts();

@@ -7,7 +7,9 @@
 #include "appleEvents.h"
 #include "graphics.h"
 #include "menu.h"
+#include "statusline.h"
 #include "text.h"
+#include "viewhistory.h"
 #include "windows.h"
 
 RgnHandle cursorRgn = nullptr;
@@ -28,7 +30,9 @@ void dispatchEvent(EventRecord& theEvent) {
     case autoKey: {
       char theChar = char(theEvent.message & charCodeMask);
       if (theEvent.modifiers & cmdKey) {
-        doCommand(MenuKey(theChar));
+        // The keys of Undo and Redo follow whether there is anything to take back.
+        updateUndoItems();
+        doCommand(MenuEvent(&theEvent));
       } else {
         keyDownEvent(theChar);
       }
@@ -65,6 +69,7 @@ void eventLoop() {
     if (output != nullptr && hTE != nullptr && FrontWindow() == output) TEIdle(hTE);
     forgetUserCancel();
     if (WaitNextEvent(everyEvent, &myEvent, 0, cursorRgn)) dispatchEvent(myEvent);
+    followMouse();
   }
 }
 
@@ -75,6 +80,9 @@ void DoOSEvent(EventRecord& theEvent) {
       break;
     case mouseMovedMessage:
       MaintainCursor(theEvent.where);
+      break;
+    case mouseWheelMessage:
+      wheelZoom(theEvent.where, SInt16(theEvent.message & 0xFFFF));
       break;
     default:
       break;
@@ -175,6 +183,7 @@ static void clickInContent(WindowPtr whichWindow, EventRecord& theEvent) {
     // A click in a background window only brings it to the front.
     show(whichWindow);
   } else if (gScaleOn != 0 && isAPlot) {
+    ViewChange change(GetPlotData(whichWindow), "Zoom");
     dragCoordinates(gScaleOn);
     gScaleOn = 0;
   } else if (isAPlot) {
@@ -222,6 +231,10 @@ void mouseDownEvent(EventRecord& theEvent) {
 void keyDownEvent(char key) {
   PlotData* theData = GetPlotData();
   if (theData == nullptr) return;
+  // The arrows and R are view commands; the space bar steps the orbit.
+  const bool nKey = key == 0x1C || key == 0x1D, muKey = key == 0x1E || key == 0x1F, stdKey = key == 'R' || key == 'r';
+  ViewChange change(nKey || muKey || stdKey ? theData : nullptr,
+                    nKey ? "n Change" : muKey ? "\xB5 Change" : "Standard View");
   switch (key) {
     case 0x1C:  // left arrow
       theData->map()->setParameter(-1);

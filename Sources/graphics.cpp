@@ -11,6 +11,7 @@
 
 #include "../common/utilities.h"
 #include "text.h"
+#include "viewhistory.h"
 #include "windows.h"
 
 namespace {
@@ -81,6 +82,44 @@ ZoomOutcome zoomBounds(int type, vect v, vect w, ViewBounds& view) {
   if (!viewIsShowable(next.xmn, next.xmx, next.ymn, next.ymx)) return ZoomOutcome::outOfRange;
   view = next;
   return ZoomOutcome::applied;
+}
+
+ZoomOutcome wheelBounds(vect at, int notches, ViewBounds& view) {
+  if (notches == 0) return ZoomOutcome::noExtent;
+  const double scale = notches > 0 ? 1 / kWheelFactor : kWheelFactor;
+  auto axis = [&](double low, double high, double c) {
+    return std::pair<double, double>{c + (low - c) * scale, c + (high - c) * scale};
+  };
+  ViewBounds next;
+  std::tie(next.xmn, next.xmx) = axis(view.xmn, view.xmx, at.x);
+  std::tie(next.ymn, next.ymx) = axis(view.ymn, view.ymx, at.y);
+  // Near the smallest views the doubles run out and a bound stays put.
+  if (!viewIsShowable(next.xmn, next.xmx, next.ymn, next.ymx) ||
+      (next.xmn == view.xmn && next.xmx == view.xmx) || (next.ymn == view.ymn && next.ymx == view.ymx)) {
+    return ZoomOutcome::outOfRange;
+  }
+  view = next;
+  return ZoomOutcome::applied;
+}
+
+void wheelZoom(Point where, int notches) {
+  WindowPtr window = nullptr;
+  if (notches == 0 || FindWindow(where, &window) != inContent || window != FrontPlotWindow()) return;
+  PlotData* data = GetPlotData(window);
+  if (data == nullptr) return;
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPortWindowPort(window);
+  GlobalToLocal(&where);
+  SetPort(saved);
+  ViewBounds view;
+  data->getCoordinates(&view.xmn, &view.xmx, &view.ymn, &view.ymx);
+  ViewChange change(data, "Zoom");
+  if (wheelBounds(data->physicalCoordinates(where), notches, view) == ZoomOutcome::applied) {
+    data->setCoordinates(view.xmn, view.xmx, view.ymn, view.ymx);
+  } else {
+    printToText("Zoom ignored: the view would be too small or too large to show");
+  }
 }
 
 void Constrain(Point* apt, Point bpt) {

@@ -40,3 +40,13 @@ enum class ZoomOutcome {
 // rectangle's centre by the ratio of the view to the rectangle, per axis.
 // The view changes only when the outcome is applied.
 ZoomOutcome zoomBounds(int type, vect v, vect w, ViewBounds& view);
+
+// One notch of the wheel: the view scaled about the map point `at` by 1.25,
+// smaller (zooming in) for a positive turn, larger for a negative one; more
+// than one notch counts as one. The point keeps its place in the view.
+inline constexpr double kWheelFactor = 1.25;
+ZoomOutcome wheelBounds(vect at, int notches, ViewBounds& view);
+
+// The wheel turned at a global point: over the front plot's content its view
+// zooms there by a notch, refused as a rubber band's zoom is.
+void wheelZoom(Point where, int notches);

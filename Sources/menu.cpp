@@ -13,6 +13,7 @@
 #include "main.h"
 #include "saveas.h"
 #include "text.h"
+#include "viewhistory.h"
 #include "windows.h"
 
 void SetupMenus() {
@@ -36,13 +37,18 @@ void doCommand(long mResult) {
       doFile(theItem);
       break;
     case kEditMenu:
-      doEdit(short(theItem));
+      if (theItem == 1) undoView();
+      else if (theItem == 8) redoView();
+      else doEdit(short(theItem));
       break;
     case kMapMenu:
       doMap(theItem);
       break;
     case kPlotMenu:
-      if (PlotData* data = GetPlotData()) data->toggleShow(plotEnum(theItem & 0xFF));
+      if (PlotData* data = GetPlotData()) {
+        ViewChange change(data, "Plot Type");
+        data->toggleShow(plotEnum(theItem & 0xFF));
+      }
       break;
     case kParamMenu:
       doParam(theItem);
@@ -88,6 +94,7 @@ void doFile(int theItem) {
 void doMap(int theItem) {
   PlotData* data = GetPlotData();
   if (data == nullptr) return;
+  ViewChange change(data, "Map Change");
   if (theItem == kFormulaFamily) runFormulaDialog(*data);
   else if (theItem >= 1 && theItem <= 7) data->setMap(theItem);
 }
@@ -96,9 +103,11 @@ void doParam(int theItem) {
   PlotData* data = GetPlotData();
   if (data == nullptr) return;
   switch (theItem) {
-    case 1:
+    case 1: {
+      ViewChange change(data, "\xB5 and n");
       data->map()->setParameter();
       break;
+    }
     case 2:
       data->map()->eraseTransients();
       break;
@@ -144,10 +153,16 @@ void doWindow(int theItem) {
       eraseWindow(FrontWindow());
       break;
     case 6:
-      if (PlotData* data = GetPlotData()) data->setStdScale();
+      if (PlotData* data = GetPlotData()) {
+        ViewChange change(data, "Standard View");
+        data->setStdScale();
+      }
       break;
     case 7:
-      if (PlotData* data = GetPlotData()) data->chooseCoordinates();
+      if (PlotData* data = GetPlotData()) {
+        ViewChange change(data, "View Bounds");
+        data->chooseCoordinates();
+      }
       break;
     case 8:
     case 9:
@@ -173,6 +188,7 @@ void doWindow(int theItem) {
 }
 
 void updateMenus() {
+  updateUndoItems();
   PlotData* data = GetPlotData();
   MenuRef mapMenu = GetMenuHandle(kMapMenu);
   MenuRef plotMenu = GetMenuHandle(kPlotMenu);

@@ -32,7 +32,8 @@ PlotData::PlotData(WindowPtr theW)
       mapIndex(1),
       plotType(cobWebPlot),
       showSettings(0),
-      fontBase{0, 0} {
+      fontBase{0, 0},
+      fontScale(1) {
   const GLint attrib[] = {AGL_RGBA, AGL_NONE, AGL_NONE};
   AGLPixelFormat fmt = aglChoosePixelFormat(nullptr, 0, attrib);
   if (!fmt) {
@@ -48,7 +49,8 @@ PlotData::PlotData(WindowPtr theW)
   aglSetDrawable(ctx, GetWindowPort(plot));
   aglSetCurrentContext(ctx);
   SetWRefCon(plot, reinterpret_cast<SRefCon>(this));
-  createFonts();
+  fontScale = HIWindowGetBackingScaleFactor(plot);
+  createFonts(fontScale);
   fontBase[0] = gFont[0];
   fontBase[1] = gFont[1];
   theMap = nullptr;
@@ -76,20 +78,44 @@ void PlotData::setDrawable() {
 
 void PlotData::setCoordinates() {
   printToText("Window Bounds: (%g,%g,%g,%g)", xmin, xmax, ymin, ymax);
+  fitToWindow();
+  Rect bounds;
+  GetLocalWindowBounds(plot, bounds);
+  dh = double(bounds.right - bounds.left) / (xmax - xmin);
+  dv = double(bounds.bottom - bounds.top) / (ymax - ymin);
+  setTitle();
+  requestUpdate(plot);
+}
+
+void PlotData::fitToWindow() {
   setDrawable();
   Rect bounds;
   GetLocalWindowBounds(plot, bounds);
-  glViewport(0, 0, bounds.right, bounds.bottom);
+  // On a high-density screen the framebuffer has `scale` device pixels a
+  // window coordinate; all arithmetic stays in window coordinates.
+  const double scale = HIWindowGetBackingScaleFactor(plot);
+  if (scale != fontScale) {
+    deleteFonts();
+    createFonts(scale);
+    fontBase[0] = gFont[0];
+    fontBase[1] = gFont[1];
+    fontScale = scale;
+  }
+  glViewport(0, 0, GLsizei(std::lround(bounds.right * scale)), GLsizei(std::lround(bounds.bottom * scale)));
   // No matrix mode is selected: the pixel projection lives in the default
   // matrix, and integer window coordinates go to glVertex2i unchanged.
   glLoadIdentity();
   gluOrtho2D(0, bounds.right, bounds.bottom, 0);
-  dh = double(bounds.right - bounds.left) / (xmax - xmin);
-  dv = double(bounds.bottom - bounds.top) / (ymax - ymin);
+  if (scale != 1) {
+    // A point or line a window coordinate wide covers the block of device
+    // pixels of the window pixel it covers at one device pixel a coordinate.
+    const double shift = 0.5 - 0.5 / scale;
+    glTranslated(shift, -shift, 0);
+  }
+  glLineWidth(GLfloat(scale));
+  glPointSize(GLfloat(scale));
   isglError();
   aglUpdateContext(ctx);
-  setTitle();
-  requestUpdate(plot);
 }
 
 void PlotData::setCoordinates(double xmn, double xmx, double ymn, double ymx) {
@@ -120,6 +146,11 @@ void PlotData::setStdScale() {
     default:
       break;
   }
+}
+
+void PlotData::setView(plotEnum type, double xmn, double xmx, double ymn, double ymx) {
+  if (type >= cobWebPlot && type <= exitTimePlot) plotType = type;
+  setCoordinates(xmn, xmx, ymn, ymx);
 }
 
 void PlotData::toggleShow(plotEnum item) {
@@ -199,6 +230,8 @@ void PlotData::plotAxes() {
 }
 
 void PlotData::draw(Rect updateRect) {
+  // The window went to a screen of another density since the view was set.
+  if (HIWindowGetBackingScaleFactor(plot) != fontScale) fitToWindow();
   setDrawable();
   glClear(GL_COLOR_BUFFER_BIT);
   int num = updateRect.right - updateRect.left;

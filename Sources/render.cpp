@@ -54,6 +54,8 @@ PlotData* openHiddenPlot(const PlotSettings& s, int width, int height) {
   WindowPtr window = createPlot(content);
   PlotData* plot = GetPlotData(window);
   if (plot == nullptr) return nullptr;
+  // A picture has one pixel a window coordinate, whatever the screen.
+  SetWindowBackingScale(window, 1);
   if (s.family == kFormulaFamily && s.formula) plot->setMap(new formulaMap(*s.formula), kFormulaFamily);
   else plot->setMap(s.family == kFormulaFamily ? 1 : s.family);
   if (s.type != cobWebPlot) plot->toggleShow(s.type);

@@ -3,10 +3,23 @@
 // share.
 #include "windows.h"
 
+#include <algorithm>
+
 #include "../common/utilities.h"
 #include "../maps.h"
 #include "events.h"
 #include "text.h"
+#include "viewhistory.h"
+
+namespace {
+
+// The smallest window a person can still grab and grow.
+constexpr int kMinWindowSide = 40;
+
+// The even side at most `side`, but never below `floor`.
+short evenBelow(int side, int floor) { return short(std::max(floor, side - (side & 1))); }
+
+}  // namespace
 
 // All arithmetic in 16-bit integers, as window rectangles are.
 Rect idealWindowRect(int code, Rect screen, short menuBarHeight, const Rect* frontPlotGlobal) {
@@ -22,6 +35,10 @@ Rect idealWindowRect(int code, Rect screen, short menuBarHeight, const Rect* fro
     // Wide: the plot is a square on the left, the text window to its right.
     square = short(bottom - top - 10);
     if (square % 2 == 1) square = short(square + 1);
+    // Barely wide: the square leaves the text window its 40 pixels.
+    if (right - left - square - 3 < kMinWindowSide) {
+      square = evenBelow(right - left - 3 - kMinWindowSide, kMinWindowSide);
+    }
     leftT = short(left + square + 3);
     h = short(bottom - top - 40);
     w = short(right - leftT);
@@ -29,6 +46,12 @@ Rect idealWindowRect(int code, Rect screen, short menuBarHeight, const Rect* fro
     // Tall: the plot is a square on top, the text window below it.
     square = short(right - left);
     if (square % 2 == 1) square = short(square - 1);
+    // Barely tall: the square leaves the text window 40 pixels on the
+    // desktop below it; the text window is 40 narrower than the square, so
+    // that stays 80.
+    if (bottom - (top + square + 25) < kMinWindowSide) {
+      square = evenBelow(bottom - top - 25 - kMinWindowSide, 2 * kMinWindowSide);
+    }
     topT = short(top + square + 25);
     h = short(bottom - topT + 5);
     w = short(square - 40);
@@ -88,7 +111,11 @@ WindowPtr createPlot(const Rect& content) {
   return window;
 }
 
-void disposePlot(WindowPtr theW) { delete GetPlotData(theW); }
+void disposePlot(WindowPtr theW) {
+  PlotData* data = GetPlotData(theW);
+  forgetHistory(data);
+  delete data;
+}
 
 // After a size change a plot recomputes its scales and the text window
 // re-wraps its lines.

@@ -460,6 +460,7 @@ void aglSwapBuffers(AGLContext ctx) {
     readFramebuffer(*ctx, band, ctx->width, ctx->height);
     flipRowsOpaque(band, ctx->width, ctx->height);
     QPainter painter(&port->image);
+    painter.scale(1 / port->scale, 1 / port->scale);  // framebuffer pixels are the image's own
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(visible.topLeft(), band, visible.translated(-target.topLeft()));
     painter.end();
@@ -480,6 +481,7 @@ void aglSwapBuffers(AGLContext ctx) {
     readFramebuffer(*ctx, copy, cols, rows);
     flipRowsOpaque(copy, cols, rows);
     QPainter painter(&port->image);
+    painter.scale(1 / port->scale, 1 / port->scale);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, copy);
   }

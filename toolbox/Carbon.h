@@ -23,6 +23,7 @@
 #include "Resources.h"
 #include "Scrap.h"
 #include "Sheets.h"
+#include "StatusLine.h"
 #include "TextEdit.h"
 #include "TextUtils.h"
 #include "WidgetControls.h"

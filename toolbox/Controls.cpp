@@ -293,8 +293,8 @@ void DrawControls(WindowRef window) {
 // the grow box.
 void DrawGrowIcon(WindowRef window) {
   if (window == nullptr || !(window->attributes & kWindowResizableAttribute) || window->port.image.isNull()) return;
-  const QImage& image = window->port.image;
-  QRect box(image.width() - tb::kGrowBoxSize, image.height() - tb::kGrowBoxSize, tb::kGrowBoxSize, tb::kGrowBoxSize);
+  QRect box(window->port.width - tb::kGrowBoxSize, window->port.height - tb::kGrowBoxSize, tb::kGrowBoxSize,
+            tb::kGrowBoxSize);
   {
     QPainter p(&window->port.image);
     p.fillRect(box, tb::toQColor(window->port.bg));

@@ -95,7 +95,8 @@ bool takeInput(RawInput& out) {
   switch (out.kind) {
     case InputKind::MouseDown: s.button = true; s.mouse = out.where; break;
     case InputKind::MouseUp: s.button = false; s.mouse = out.where; break;
-    case InputKind::MouseMove: s.mouse = out.where; break;
+    case InputKind::MouseMove:
+    case InputKind::Wheel: s.mouse = out.where; break;
     default: break;
   }
   return true;
@@ -252,6 +253,11 @@ bool convertInput(const RawInput& in, EventRecord* ev, RgnHandle mouseRgn) {
         return true;
       }
       return false;
+    case InputKind::Wheel:
+      if (in.wheel == 0) return false;
+      fillCommon(ev, osEvt);
+      ev->message = (uintptr_t(mouseWheelMessage) << 24) | uintptr_t(UInt16(std::clamp(in.wheel, -32768, 32767)));
+      return true;
     case InputKind::Suspend:
     case InputKind::Resume:
       fillCommon(ev, osEvt);
@@ -366,6 +372,10 @@ void GetMouse(Point* mouseLoc) {
   tb::pumpFrontend(0);
   *mouseLoc = tb::lastMouse();
   GlobalToLocal(mouseLoc);
+}
+
+void GetGlobalMouse(Point* globalMouse) {
+  if (globalMouse != nullptr) *globalMouse = tb::lastMouse();
 }
 
 Boolean Button() { return tb::buttonDown(); }

@@ -49,6 +49,10 @@ enum {
   osEvtMessageMask = 0xFF000000,
   suspendResumeMessage = 0x01,
   mouseMovedMessage = 0xFA,
+  // The layer's own: the mouse wheel turned at `where`; the message's low
+  // word holds the notches as a signed 16-bit number, away from the person
+  // positive.
+  mouseWheelMessage = 0xFB,
   resumeFlag = 1,
 };
 
@@ -93,6 +97,9 @@ void GetKeys(KeyMap keys);
 // only stop key is Command-period, and Escape answers its dialogs.
 Boolean CheckEventQueueForUserCancel();
 void GetMouse(Point* mouseLoc);
+// Where the mouse is on the desktop, as of the last input taken; lets the
+// toolkit run no more than it has.
+void GetGlobalMouse(Point* globalMouse);
 Boolean Button();
 Boolean StillDown();
 UInt32 TickCount();

@@ -20,6 +20,7 @@ enum class MouseAction { Down, Up, Move };
 struct MenuItemModel {
   std::string text;   // Mac Roman
   char commandKey = 0;  // upper-case letter or digit, 0 for none
+  bool shiftKey = false;  // the Command key equivalent needs Shift too
   bool separator = false;
   bool enabled = true;
   bool checked = false;
@@ -82,6 +83,13 @@ class FrontendAutomation {
   // The open save dialog's title and kinds; empty when none is open.
   virtual std::string fileDialogTitle() const = 0;
   virtual std::vector<std::string> fileDialogKinds() const = 0;
+  // Resizes the application window as a person dragging its border would,
+  // so that the desktop (menu bar included) gets this size, or the nearest
+  // the window allows; false when the desktop's size is fixed.
+  virtual bool resizeDesktop(int width, int height) = 0;
+  // The status line's text and its message as they show; empty when none.
+  virtual std::string statusText() const = 0;
+  virtual std::string statusMessage() const = 0;
   // How many times the program has beeped.
   virtual int beepCount() const = 0;
 };
@@ -95,6 +103,9 @@ class Frontend {
   // Brings the application's window in front of other programs' windows.
   virtual void bringToFront() {}
 
+  // Device pixels a desktop coordinate has each way: 1, or 2 on a doubled
+  // high-density screen.
+  virtual double devicePixelRatio() const { return 1; }
   // Size of the desktop in pixels; the menu bar is its top strip.
   virtual int desktopWidth() const = 0;
   virtual int desktopHeight() const = 0;
@@ -109,6 +120,15 @@ class Frontend {
   // it becomes the layer's raw input. modifiers are the Event Manager's
   // (cmdKey, shiftKey, ...).
   virtual void deliverMouse(MouseAction action, Point where, UInt16 modifiers) = 0;
+  // The status line at the bottom of the application window (UTF-8): the
+  // text of what the mouse points at, and a short message beside it that
+  // goes by itself after a few seconds. A front end without one drops them.
+  virtual void setStatusText(const std::string&) {}
+  virtual void showStatusMessage(const std::string&) {}
+  // The mouse wheel turned at a desktop point by angleDelta eighths of a
+  // degree (120 a notch, away from the person positive), as the window
+  // system brings it to the desktop.
+  virtual void deliverWheel(Point where, int angleDelta, UInt16 modifiers) = 0;
   // Windows, their frames or their pixels changed: repaint soon.
   virtual void desktopChanged() = 0;
   virtual void setCursor(CursorShape shape) = 0;

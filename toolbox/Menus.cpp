@@ -81,19 +81,62 @@ long MenuSelect(Point startPt) {
   return (long(menu->model.id) << 16) | item;
 }
 
-long MenuKey(short ch) {
+namespace {
+
+long findMenuKey(short ch, bool shifted) {
   char key = char(std::toupper(static_cast<unsigned char>(ch)));
   if (key == 0) return 0;
   for (MenuRecord* m : tb::menuBar().menus) {
     for (size_t i = 0; i < m->model.items.size(); ++i) {
       const tb::MenuItemModel& item = m->model.items[i];
-      if (item.commandKey == key && item.enabled && !item.separator) {
+      if (item.commandKey == key && item.shiftKey == shifted && item.enabled && !item.separator) {
         tb::frontend().highlightMenu(int(&m - tb::menuBar().menus.data()));
         return (long(m->model.id) << 16) | long(i + 1);
       }
     }
   }
   return 0;
+}
+
+}  // namespace
+
+long MenuKey(short ch) { return findMenuKey(ch, false); }
+
+long MenuEvent(const EventRecord* event) {
+  if (event == nullptr) return 0;
+  const short ch = short(event->message & charCodeMask);
+  if (event->modifiers & shiftKey) {
+    // A disabled Shift item takes its key: Shift-Command-Z does not undo
+    // when there is nothing to redo.
+    if (long hit = findMenuKey(ch, true)) return hit;
+    char key = char(std::toupper(static_cast<unsigned char>(ch)));
+    for (MenuRecord* m : tb::menuBar().menus) {
+      for (const tb::MenuItemModel& item : m->model.items) {
+        if (item.commandKey == key && item.shiftKey && !item.separator) return 0;
+      }
+    }
+  }
+  return findMenuKey(ch, false);
+}
+
+void EnableMenuItem(MenuRef menu, MenuItemIndex item) {
+  if (tb::MenuItemModel* it = itemOf(menu, item)) it->enabled = true;
+}
+
+void DisableMenuItem(MenuRef menu, MenuItemIndex item) {
+  if (tb::MenuItemModel* it = itemOf(menu, item)) it->enabled = false;
+}
+
+Boolean IsMenuItemEnabled(MenuRef menu, MenuItemIndex item) {
+  tb::MenuItemModel* it = itemOf(menu, item);
+  return it != nullptr && it->enabled && !it->separator;
+}
+
+void SetMenuItemText(MenuRef menu, short item, ConstStr255Param itemString) {
+  if (itemString == nullptr) return;
+  if (tb::MenuItemModel* it = itemOf(menu, item)) {
+    it->text.assign(reinterpret_cast<const char*>(itemString + 1), itemString[0]);
+  }
 }
 
 void HiliteMenu(MenuID menuID) {

@@ -4,11 +4,12 @@
 // MenuSelect then pops the menu up and returns the choice.
 //
 // Implemented: menus with IDs, items with text, separators, Command-key
-// equivalents (shown as Ctrl), enabled state and checkmarks; MenuSelect,
-// MenuKey, HiliteMenu.
+// equivalents (shown as Ctrl) with or without Shift, enabled state and
+// checkmarks; MenuSelect, MenuKey, MenuEvent, HiliteMenu.
 // Left out: hierarchical and pop-up menus, item icons and styles.
 #pragma once
 
+#include "Events.h"
 #include "MacTypes.h"
 
 struct MenuRecord;
@@ -23,6 +24,14 @@ short CountMenuItems(MenuRef menu);
 void GetMenuItemText(MenuRef menu, short item, Str255 itemString);
 // Returns menu ID << 16 | item, or 0 when nothing was chosen.
 long MenuSelect(Point startPt);
+// Only items whose equivalent needs no Shift.
 long MenuKey(short ch);
+// A Command-key event: with Shift held an item that needs Shift comes
+// first, else the item MenuKey finds.
+long MenuEvent(const EventRecord* event);
+void EnableMenuItem(MenuRef menu, MenuItemIndex item);
+void DisableMenuItem(MenuRef menu, MenuItemIndex item);
+Boolean IsMenuItemEnabled(MenuRef menu, MenuItemIndex item);
+void SetMenuItemText(MenuRef menu, short item, ConstStr255Param itemString);
 void HiliteMenu(MenuID menuID);
 void DrawMenuBar();

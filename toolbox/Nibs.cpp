@@ -120,6 +120,7 @@ bool parseNib(const std::string& text, NibRecord& nib) {
       for (size_t i = 2; i < w.size(); ++i) {
         if (w[i] == "key" && i + 1 < w.size() && w[i + 1].size() == 1) item.commandKey = w[++i][0];
         else if (w[i] == "disabled") item.enabled = false;
+        else if (w[i] == "shift") item.shiftKey = true;
         else return false;
       }
       bar->menus.back().items.push_back(item);

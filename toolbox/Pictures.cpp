@@ -170,7 +170,8 @@ void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect,
   if (src == nullptr || dst == nullptr || srcRect == nullptr || dstRect == nullptr || mode != srcCopy) return;
   if (EmptyRect(srcRect) || EmptyRect(dstRect) || src->image.isNull()) return;
   // Taken out first: the source and the destination may be the same pixels.
-  const QImage pixels = src->image.copy(tb::toQRect(*srcRect));
+  QImage pixels = src->image.copy(tb::devicePixels(*src, tb::toQRect(*srcRect)));
+  pixels.setDevicePixelRatio(1);  // drawn into the destination rectangle whatever its scale
   paintInto(dst, [&](QPainter& p) {
     if (maskRgn != nullptr) p.setClipRegion(maskRgn->rgn);
     p.setCompositionMode(QPainter::CompositionMode_Source);

@@ -65,6 +65,7 @@ bool parseLaunchOptions(int argc, char** argv, LaunchOptions& options, std::stri
       }
       options.desktopWidth = w;
       options.desktopHeight = h;
+      options.desktopFixed = true;
     } else if (arg == "--virtual-clock") {
       options.virtualClock = true;
     } else if (arg == "--help" || arg == "-h") {

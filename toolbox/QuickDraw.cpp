@@ -50,14 +50,27 @@ void paintInPort(Draw draw) {
 namespace tb {
 
 void resizePort(GrafPortRecord& port, int width, int height) {
-  if (port.image.width() == width && port.image.height() == height) return;
-  QImage resized(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (port.width == width && port.height == height && !port.image.isNull()) return;
+  QImage resized(qRound(width * port.scale), qRound(height * port.scale), QImage::Format_RGB32);
+  resized.setDevicePixelRatio(port.scale);
   resized.fill(toQColor(port.bg));
   if (!port.image.isNull() && !resized.isNull()) {
     QPainter painter(&resized);
     painter.drawImage(0, 0, port.image);
   }
   port.image = resized;
+  port.width = width;
+  port.height = height;
+}
+
+void setPortScale(GrafPortRecord& port, qreal scale) {
+  if (!(scale > 0) || scale == port.scale) return;
+  port.scale = scale;
+  const int width = port.width, height = port.height;
+  port.width = -1;  // makes resizePort build the image again
+  resizePort(port, width, height);
 }
 
 QFont fontFor(short fontNumber, short size, Style face) {
@@ -101,7 +114,7 @@ WindowRef GetWindowFromPort(CGrafPtr port) { return port != nullptr ? port->wind
 
 Rect* GetPortBounds(CGrafPtr port, Rect* bounds) {
   if (port != nullptr && bounds != nullptr) {
-    *bounds = Rect{0, 0, short(port->image.height()), short(port->image.width())};
+    *bounds = Rect{0, 0, short(port->height), short(port->width)};
   }
   return bounds;
 }

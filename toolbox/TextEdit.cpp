@@ -259,7 +259,8 @@ void scrollBy(Engine& e, int dh, int dv) {
     return;
   }
   // Move what is already drawn, then draw the strip that came into view.
-  QImage moved = port->image.copy(view);
+  QImage moved = port->image.copy(tb::devicePixels(*port, view));
+  moved.setDevicePixelRatio(port->scale);
   {
     QPainter p(&port->image);
     p.setClipRect(view);

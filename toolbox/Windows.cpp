@@ -10,6 +10,7 @@
 #include "Frontend.h"
 #include "internal/Hooks.h"
 #include "internal/Tracking.h"
+#include "internal/WidgetControls.h"
 #include "internal/WindowRecord.h"
 
 namespace tb {
@@ -62,6 +63,34 @@ Rect growBoxRect(const WindowRecord& w) {
               w.content.right};
 }
 
+Point reachablePlace(const WindowRecord& w, int left, int top) {
+  const int minTop = GetMBarHeight() + kTitleBarHeight + kFrameWidth;
+  const int width = w.content.right - w.content.left;
+  top = std::min(std::max(top, minTop), std::max(minTop, frontend().desktopHeight() - 10));
+  left = std::clamp(left, 40 - width, std::max(40 - width, frontend().desktopWidth() - 40));
+  return Point{short(top), short(left)};
+}
+
+void keepWindowsReachable() {
+  for (WindowRecord* w : std::vector<WindowRecord*>(windowManager().windows)) {
+    if (isSheet(w)) continue;  // sheets stay on their parent
+    Point place = reachablePlace(*w, w->content.left, w->content.top);
+    if (place.h != w->content.left || place.v != w->content.top) MoveWindow(w, place.h, place.v, false);
+  }
+}
+
+void followScreenScale(qreal scale) {
+  bool changed = false;
+  for (WindowRecord* w : windowManager().windows) {
+    if (!w->port.followsScreen || w->port.scale == scale) continue;
+    setPortScale(w->port, scale);
+    Rect all{0, 0, short(w->port.height), short(w->port.width)};
+    InvalWindowRect(w, &all);  // drawn again at the new density
+    changed = true;
+  }
+  if (changed) frontend().desktopChanged();
+}
+
 void setContent(WindowRecord& w, const Rect& content) {
   int oldW = w.content.right - w.content.left, oldH = w.content.bottom - w.content.top;
   w.content = content;
@@ -80,6 +109,7 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes, c
   w->windowClass = windowClass;
   w->attributes = attributes;
   w->port.window = w;
+  w->port.scale = tb::frontend().devicePixelRatio();
   w->content = *contentBounds;
   tb::resizePort(w->port, contentBounds->right - contentBounds->left, contentBounds->bottom - contentBounds->top);
   windowManager().windows.insert(windowManager().windows.begin(), w);
@@ -103,7 +133,7 @@ void DisposeWindow(WindowRef window) {
 void ShowWindow(WindowRef window) {
   if (window == nullptr || window->visible) return;
   window->visible = true;
-  Rect all{0, 0, short(window->port.image.height()), short(window->port.image.width())};
+  Rect all{0, 0, short(window->port.height), short(window->port.width)};
   InvalWindowRect(window, &all);
   tb::frontend().desktopChanged();
 }
@@ -240,17 +270,13 @@ void DragWindow(WindowRef window, Point startPt, const Rect*) {
   if (window == nullptr) return;
   if (!(tb::currentModifiers() & cmdKey)) SelectWindow(window);
   Rect start = window->content;
-  short minTop = short(GetMBarHeight() + tb::kTitleBarHeight + tb::kFrameWidth);
   Point where = startPt;
   bool moving = true;
   while (moving) {
     moving = nextDrag(where);
     // Keep the title bar below the menu bar and a part of it on the desktop.
-    int dh = where.h - startPt.h, dv = where.v - startPt.v;
-    int top = std::max<int>(start.top + dv, minTop);
-    int left = std::clamp<int>(start.left + dh, 40 - (start.right - start.left), tb::frontend().desktopWidth() - 40);
-    top = std::min(top, tb::frontend().desktopHeight() - 10);
-    MoveWindow(window, short(left), short(top), false);
+    Point place = tb::reachablePlace(*window, start.left + where.h - startPt.h, start.top + where.v - startPt.v);
+    MoveWindow(window, place.h, place.v, false);
   }
 }
 
@@ -303,7 +329,7 @@ void ZoomWindow(WindowRef window, WindowPartCode partCode, Boolean front) {
     tb::setContent(*window, window->userState);
     window->zoomedOut = false;
   }
-  Rect all{0, 0, short(window->port.image.height()), short(window->port.image.width())};
+  Rect all{0, 0, short(window->port.height), short(window->port.width)};
   InvalWindowRect(window, &all);
   if (front) SelectWindow(window);
 }
@@ -327,6 +353,15 @@ void SizeWindow(WindowRef window, short w, short h, Boolean fUpdate) {
     Rect all{0, 0, h, w};
     InvalWindowRect(window, &all);
   }
+}
+
+float HIWindowGetBackingScaleFactor(WindowRef window) { return window != nullptr ? float(window->port.scale) : 1.0f; }
+
+void SetWindowBackingScale(WindowRef window, float scale) {
+  if (window == nullptr) return;
+  window->port.followsScreen = false;
+  tb::setPortScale(window->port, scale);
+  tb::frontend().desktopChanged();
 }
 
 OSStatus GetWindowBounds(WindowRef window, WindowRegionCode regionCode, Rect* globalBounds) {

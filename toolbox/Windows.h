@@ -76,6 +76,14 @@ void MoveWindow(WindowRef window, short hGlobal, short vGlobal, Boolean front);
 void SizeWindow(WindowRef window, short w, short h, Boolean fUpdate);
 OSStatus GetWindowBounds(WindowRef window, WindowRegionCode regionCode, Rect* globalBounds);
 
+// Device pixels a window coordinate has each way in the window's content: the
+// screen's device pixel ratio for a new window (2 on a doubled screen), so
+// that what is drawn is sharp. Window coordinates stay the same.
+float HIWindowGetBackingScaleFactor(WindowRef window);
+// The layer's own: a window drawn off the screen (a picture to save) keeps
+// one device pixel a coordinate whatever the screen.
+void SetWindowBackingScale(WindowRef window, float scale);
+
 void InvalWindowRect(WindowRef window, const Rect* bounds);
 void ValidWindowRect(WindowRef window, const Rect* bounds);
 void BeginUpdate(WindowRef window);

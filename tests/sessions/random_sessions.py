@@ -4,7 +4,7 @@
 Each seed makes one script of a person's actions: every item of every menu
 (read from resources/Vantor.nib), keys, clicks and drags on every part of the
 windows, the parameter dialogs filled with hostile text, zoom drags of every
-size, the colour picker, the clipboard, many windows, tiny windows, and a
+size, wheel turns and undo, the colour picker, the clipboard, many windows, tiny windows, and a
 quit at the end. The scripts start with `tolerant`, so a step that cannot act
 in the state the program happens to be in is skipped instead of failing.
 
@@ -174,6 +174,11 @@ class Generator:
         lines = [r.choice(["menu \"Window\" \"Zoom In\"", "menu \"Window\" \"Zoom Out\"", "key cmd+[", "key cmd+]"])]
         mods = "shift " if r.random() < 0.2 else ""
         lines.append("drag %scontent plot %d %d by %d %d" % (mods, h, v, size[0], size[1]))
+        # The wheel, wild turns too, and taking the zooms back.
+        for _ in range(r.randint(0, 3)):
+            lines.append("wheel %s %d" % (self.place(), r.choice([1, -1, 3, -40, 100000, -100000])))
+        if r.random() < 0.3:
+            lines.append("repeat %d key %s" % (r.choice([1, 5, 120]), r.choice(["cmd+z", "shift+cmd+z"])))
         return lines
 
     def dialog(self):

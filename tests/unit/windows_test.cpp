@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -65,10 +66,40 @@ TEST(IdealWindowRect, FollowsThePlacementRule) {
       {"moved right exactly at right - 40 stays", 2, kWideScreen, Rect{64, 400, 200, 944}, {104, 440, 240, 984}},
       {"moved right beyond right - 40 starts again at the square", 2, kWideScreen, Rect{64, 401, 200, 945},
        {64, 2, 758, 696}},
+      // Screens barely wider or taller than high or wide, as a resized
+      // application window makes them: the square shrinks so that the text
+      // window keeps 40 pixels on the desktop.
+      {"barely tall: the square leaves room below", 2, Rect{22, 0, 708, 640}, std::nullopt, {64, 2, 642, 580}},
+      {"barely tall: text window 41 pixels on the desktop", 1, Rect{22, 0, 708, 640}, std::nullopt,
+       {667, 2, 713, 540}},
+      {"barely wide: the square leaves room to the right", 2, Rect{22, 0, 700, 660}, std::nullopt,
+       {64, 2, 678, 616}},
+      {"barely wide: text window 41 pixels wide", 1, Rect{22, 0, 700, 660}, std::nullopt, {64, 619, 660, 660}},
   };
   for (const PlacementCase& c : cases) {
     const Rect* front = c.frontPlot ? &*c.frontPlot : nullptr;
     expectRect(c.expected, idealWindowRect(c.code, c.screen, 22, front), c.name);
+  }
+}
+
+// Whatever size the application window gives the desktop (from the smallest
+// --desktop to large screens), the first plot and the text window each show
+// at least 40 x 40 pixels of content on it.
+TEST(IdealWindowRect, EveryWindowKeepsFortyPixelsOnAnyDesktop) {
+  for (int width = 320; width <= 2000; width += 9) {
+    for (int height = 240; height <= 2000; height += 9) {
+      const Rect screen{22, 0, short(height), short(width)};
+      for (int code : {1, 2}) {
+        const Rect r = idealWindowRect(code, screen, 22, nullptr);
+        const int shownWidth = std::min<int>(r.right, width) - std::max<int>(r.left, 0);
+        const int shownHeight = std::min<int>(r.bottom, height) - std::max<int>(r.top, 0);
+        if (shownWidth < 40 || shownHeight < 40) {
+          FAIL() << "expected at least 40 x 40 pixels of the " << (code == 1 ? "text" : "plot")
+                 << " window on a " << width << " x " << height << " desktop, found " << shownWidth << " x "
+                 << shownHeight;
+        }
+      }
+    }
   }
 }
 

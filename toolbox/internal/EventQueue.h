@@ -9,7 +9,7 @@
 
 namespace tb {
 
-enum class InputKind { MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, AutoKey, Quit, Suspend, Resume };
+enum class InputKind { MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, AutoKey, Quit, Suspend, Resume, Wheel };
 
 struct RawInput {
   InputKind kind = InputKind::MouseMove;
@@ -17,6 +17,7 @@ struct RawInput {
   unsigned char charCode = 0;  // Mac Roman, for keys
   unsigned char keyCode = 0;   // Mac virtual key code, for keys
   EventModifiers modifiers = 0;  // cmdKey, shiftKey, ... (btnState is kept by the layer)
+  int wheel = 0;               // notches turned, away from the person positive, for Wheel
 };
 
 // Appends input. Key and button state follow the input as it is posted, so

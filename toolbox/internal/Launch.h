@@ -10,6 +10,7 @@ struct LaunchOptions {
   std::string scriptPath;
   int desktopWidth = 1024;
   int desktopHeight = 768;
+  bool desktopFixed = false;  // --desktop: the window keeps this size
   bool virtualClock = false;
 };
 

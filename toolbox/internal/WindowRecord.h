@@ -48,5 +48,14 @@ Rect zoomBoxRect(const WindowRecord& w);
 Rect growBoxRect(const WindowRecord& w);
 
 bool isAlive(WindowRecord* w);
+// The nearest place to put a window's content at (its top-left corner, in
+// global coordinates) such that its title bar lies below the menu bar and
+// enough of it on the desktop to be grabbed.
+Point reachablePlace(const WindowRecord& w, int left, int top);
+// Moves back the windows that the desktop's new size left out of reach.
+void keepWindowsReachable();
+// The screen's device pixel ratio changed: windows that follow it take it
+// and are drawn again.
+void followScreenScale(qreal scale);
 
 }  // namespace tb

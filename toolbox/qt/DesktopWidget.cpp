@@ -1,8 +1,11 @@
 #include "DesktopWidget.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "../Events.h"
 #include "../TextUtils.h"
@@ -51,6 +54,11 @@ DesktopWidget::DesktopWidget(int menuBarHeight, QWidget* parent) : QWidget(paren
 }
 
 void DesktopWidget::paintEvent(QPaintEvent*) {
+  // Qt repaints when the window reaches a screen of another density.
+  if (devicePixelRatioF() != paintedScale_) {
+    paintedScale_ = devicePixelRatioF();
+    followScreenScale(paintedScale_);
+  }
   QPainter p(this);
   p.fillRect(rect(), kDesktopColor);
   // Layer coordinates count from the top of the menu bar.
@@ -108,6 +116,21 @@ void DesktopWidget::paintEvent(QPaintEvent*) {
   }
 }
 
+void DesktopWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The layer reads the desktop's size from this widget: it is the new one
+  // already.
+  keepWindowsReachable();
+  update();
+}
+
+void DesktopWidget::leaveEvent(QEvent*) {
+  // The mouse went elsewhere (another program, a menu): the status line no
+  // longer shows what it pointed at, until it moves over the desktop again.
+  mouseAway_ = true;
+  if (onMouseAway_) onMouseAway_();
+}
+
 void postMouse(int kind, QPoint globalPoint, Qt::KeyboardModifiers modifiers) {
   RawInput in;
   in.kind = InputKind(kind);
@@ -139,7 +162,40 @@ void DesktopWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void DesktopWidget::mouseMoveEvent(QMouseEvent* event) {
+  mouseAway_ = false;
   postMouse(int(InputKind::MouseMove), event->position().toPoint() + QPoint(0, menuBarHeight_), event->modifiers());
+}
+
+int wheelNotches(int& pending, int angleDelta) {
+  constexpr int kNotch = 120;
+  // Fine-grained wheels send parts of a notch: they add up. Anything more
+  // than a notch at once is one notch, so a wild delta zooms one step.
+  pending = std::clamp(pending + angleDelta, -2 * kNotch, 2 * kNotch);
+  if (pending >= kNotch) {
+    pending = 0;
+    return 1;
+  }
+  if (pending <= -kNotch) {
+    pending = 0;
+    return -1;
+  }
+  return 0;
+}
+
+void DesktopWidget::wheelEvent(QWheelEvent* event) {
+  QPoint angle = event->angleDelta();
+  // A horizontal wheel (or Shift on some systems) turns too.
+  int delta = angle.y() != 0 ? angle.y() : angle.x();
+  int notches = wheelNotches(wheelAngle_, delta);
+  event->accept();
+  if (notches == 0) return;
+  RawInput in;
+  in.kind = InputKind::Wheel;
+  QPoint at = event->position().toPoint() + QPoint(0, menuBarHeight_);
+  in.where = Point{short(at.y()), short(at.x())};
+  in.modifiers = macModifiersFor(event->modifiers());
+  in.wheel = short(notches);
+  postInput(in);
 }
 
 void DesktopWidget::keyPressEvent(QKeyEvent* event) { postKey(event, true); }

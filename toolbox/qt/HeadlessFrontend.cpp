@@ -24,6 +24,7 @@ class HeadlessFrontend : public Frontend {
     if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
   }
   void deliverMouse(MouseAction, Point, UInt16) override {}
+  void deliverWheel(Point, int, UInt16) override {}
   void desktopChanged() override {}
   void setCursor(CursorShape shape) override { cursor_ = shape; }
   CursorShape cursor() const override { return cursor_; }

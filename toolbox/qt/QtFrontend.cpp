@@ -10,6 +10,10 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+#include <QWheelEvent>
 #include <clocale>
 #include <csignal>
 #include <sys/socket.h>
@@ -19,6 +23,7 @@
 #include "../internal/EventQueue.h"
 #include "../internal/Hooks.h"
 #include "../internal/WidgetControls.h"
+#include "../internal/DesktopSize.h"
 #include "DesktopWidget.h"
 #include "../internal/KeyMapping.h"
 
@@ -104,8 +109,21 @@ QtFrontend::QtFrontend(const LaunchOptions& options) : window_(new MainWindow) {
   window_->setMenuBar(menuBar_);
   desktop_ = new DesktopWidget(kMenuBarHeight);
   window_->setCentralWidget(desktop_);
-  window_->resize(options.desktopWidth, options.desktopHeight);
-  desktop_->setFixedSize(options.desktopWidth, options.desktopHeight - kMenuBarHeight);
+  desktopFixed_ = options.desktopFixed;
+  makeStatusLine(!options.desktopFixed);
+  if (options.desktopFixed) {
+    // Scripts and tests: the desktop has exactly the size asked for.
+    window_->resize(options.desktopWidth, options.desktopHeight);
+    desktop_->setFixedSize(options.desktopWidth, options.desktopHeight - kMenuBarHeight);
+  } else {
+    // The desktop is whatever the window leaves below the menu bar.
+    window_->setMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight);
+    QRect available(0, 0, options.desktopWidth, options.desktopHeight);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) available = screen->availableGeometry();
+    WindowSize size = readInitialWindowSize(WindowSize{available.width(), available.height()});
+    window_->resize(size.width, size.height);
+    onExit([this]() { rememberWindowSize(WindowSize{window_->width(), window_->height()}); });
+  }
   window_->show();
   desktop_->setFocus();
   // The application losing and gaining the focus are suspend and resume;
@@ -120,6 +138,48 @@ QtFrontend::QtFrontend(const LaunchOptions& options) : window_(new MainWindow) {
 
 QtFrontend::~QtFrontend() = default;
 
+void QtFrontend::makeStatusLine(bool resizable) {
+  desktop_->onMouseAway([this]() { statusText_->clear(); });
+  QStatusBar* bar = window_->statusBar();
+  bar->setSizeGripEnabled(resizable);
+  statusText_ = new QLabel;
+  statusText_->setTextFormat(Qt::PlainText);
+  // A long text is cut, never a reason for a wider window.
+  statusText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  bar->addWidget(statusText_, 1);
+  statusMessage_ = new QLabel;
+  statusMessage_->setTextFormat(Qt::PlainText);
+  bar->addPermanentWidget(statusMessage_);
+  statusMessageTimer_ = new QTimer(window_.get());
+  statusMessageTimer_->setSingleShot(true);
+  QObject::connect(statusMessageTimer_, &QTimer::timeout, [this]() { statusMessage_->clear(); });
+}
+
+void QtFrontend::setStatusText(const std::string& utf8) {
+  const QString text = desktop_->mouseAway() ? QString() : QString::fromStdString(utf8);
+  if (statusText_->text() != text) statusText_->setText(text);
+}
+
+void QtFrontend::showStatusMessage(const std::string& utf8) {
+  constexpr int kMessageMs = 5000;
+  statusMessage_->setText(QString::fromStdString(utf8));
+  if (utf8.empty()) statusMessageTimer_->stop();
+  else statusMessageTimer_->start(kMessageMs);
+}
+
+bool QtFrontend::resizeDesktop(int width, int height) {
+  if (desktopFixed_) return false;
+  // The window's frame around the desktop: the menu bar and the status line.
+  const int extraHeight = window_->height() - desktop_->height() - kMenuBarHeight;
+  const int extraWidth = window_->width() - desktop_->width();
+  window_->resize(width + extraWidth, height + extraHeight);
+  return true;
+}
+
+std::string QtFrontend::statusText() const { return statusText_->text().toStdString(); }
+std::string QtFrontend::statusMessage() const { return statusMessage_->text().toStdString(); }
+
+double QtFrontend::devicePixelRatio() const { return desktop_->devicePixelRatioF(); }
 int QtFrontend::desktopWidth() const { return desktop_->width(); }
 int QtFrontend::desktopHeight() const { return desktop_->height() + kMenuBarHeight; }
 int QtFrontend::menuBarHeight() const { return kMenuBarHeight; }
@@ -140,6 +200,7 @@ void QtFrontend::pump(int timeoutMs) {
 }
 
 void QtFrontend::deliverMouse(MouseAction action, Point where, UInt16 modifiers) {
+  desktop_->setMouseAway(false);
   const QPoint onDesktop(where.h, where.v - kMenuBarHeight);
   const Qt::KeyboardModifiers keys = qtModifiersFor(modifiers);
   // Qt sends the release and the moves of a press to whatever took the
@@ -171,6 +232,17 @@ void QtFrontend::deliverMouse(MouseAction action, Point where, UInt16 modifiers)
   QMouseEvent event(type, local, desktop_->mapToGlobal(onDesktop), button, buttons, keys);
   // Through QApplication::notify, as a real click: a disabled widget passes
   // the press on to the desktop under it, and a field takes the focus.
+  QCoreApplication::sendEvent(target, &event);
+}
+
+void QtFrontend::deliverWheel(Point where, int angleDelta, UInt16 modifiers) {
+  if (where.v < kMenuBarHeight) return;  // the menu bar does nothing with it
+  const QPoint onDesktop(where.h, where.v - kMenuBarHeight);
+  QWidget* target = desktop_->childAt(onDesktop);
+  if (target == nullptr) target = desktop_;
+  const QPoint local = target->mapFrom(desktop_, onDesktop);
+  QWheelEvent event(local, desktop_->mapToGlobal(onDesktop), QPoint(), QPoint(0, angleDelta), Qt::NoButton,
+                    qtModifiersFor(modifiers), Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(target, &event);
 }
 
@@ -219,7 +291,7 @@ void QtFrontend::openMenu(int index, const MenuModel& model) {
       continue;
     }
     QString text = QString::fromStdString(macRomanToUtf8(item.text));
-    if (item.commandKey != 0) text += QString("\tCtrl+") + QChar(item.commandKey);
+    if (item.commandKey != 0) text += QString(item.shiftKey ? "\tShift+Ctrl+" : "\tCtrl+") + QChar(item.commandKey);
     QAction* action = menu_->addAction(text);
     action->setData(int(i + 1));
     action->setEnabled(item.enabled);

@@ -15,7 +15,9 @@ class QMenuBar;
 class QMessageBox;
 class QColorDialog;
 class QFileDialog;
+class QTimer;
 class QAction;
+class QLabel;
 
 namespace tb {
 
@@ -26,12 +28,19 @@ class QtFrontend : public Frontend, public FrontendAutomation {
   QtFrontend(const LaunchOptions& options);
   ~QtFrontend() override;
 
+  double devicePixelRatio() const override;
   int desktopWidth() const override;
   int desktopHeight() const override;
   int menuBarHeight() const override;
   void pump(int timeoutMs) override;
   void deliverMouse(MouseAction action, Point where, UInt16 modifiers) override;
+  void deliverWheel(Point where, int angleDelta, UInt16 modifiers) override;
   void desktopChanged() override;
+  void setStatusText(const std::string& utf8) override;
+  void showStatusMessage(const std::string& utf8) override;
+  std::string statusText() const override;
+  bool resizeDesktop(int width, int height) override;
+  std::string statusMessage() const override;
   void setCursor(CursorShape shape) override;
   CursorShape cursor() const override { return cursor_; }
   void setMenuBar(const std::vector<MenuModel>& menus) override;
@@ -73,9 +82,14 @@ class QtFrontend : public Frontend, public FrontendAutomation {
   QMainWindow* mainWindow() { return window_.get(); }
 
  private:
+  void makeStatusLine(bool resizable);
+
   std::unique_ptr<QMainWindow> window_;
   QMenuBar* menuBar_ = nullptr;
   DesktopWidget* desktop_ = nullptr;
+  QLabel* statusText_ = nullptr;
+  QLabel* statusMessage_ = nullptr;
+  QTimer* statusMessageTimer_ = nullptr;
   QPointer<QWidget> pressedWidget_;  // the control widget that took the last press
   std::vector<QAction*> titles_;
   QPointer<QMenu> menu_;
@@ -98,6 +112,7 @@ class QtFrontend : public Frontend, public FrontendAutomation {
   std::string filePath_;
   int fileKind_ = 0;
   int beeps_ = 0;
+  bool desktopFixed_ = false;
 };
 
 // The Qt front end, once startFrontend (internal/Launch.h) has made it.

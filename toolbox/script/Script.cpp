@@ -139,6 +139,7 @@ bool postNextInput() {
     case InputKind::MouseDown: frontend().deliverMouse(MouseAction::Down, in.where, in.modifiers); break;
     case InputKind::MouseUp: frontend().deliverMouse(MouseAction::Up, in.where, in.modifiers); break;
     case InputKind::MouseMove: frontend().deliverMouse(MouseAction::Move, in.where, in.modifiers); break;
+    case InputKind::Wheel: frontend().deliverWheel(in.where, in.wheel * 120, in.modifiers); break;
     default: postInput(in); break;
   }
   return true;

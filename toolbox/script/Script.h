@@ -137,6 +137,10 @@ std::function<Outcome(Context&)> parseColorCommand(Line& line);
 std::function<Outcome(Context&)> parseClipboardCommand(Line& line);
 std::function<Outcome(Context&)> parseSystemExpect(Line& line);
 std::function<Outcome(Context&)> parseModifierCommand(const std::string& command, Line& line);
+// The application window (ScriptDesktop.cpp): `resize W H`, and `expect
+// desktop|status|item ...`.
+std::function<Outcome(Context&)> parseResizeCommand(Line& line);
+std::function<Outcome(Context&)> parseDesktopExpect(Line& line);
 // The save dialog (ScriptFile.cpp): `save ...` and `expect save ...`.
 std::function<Outcome(Context&)> parseSaveCommand(Line& line);
 std::function<Outcome(Context&)> parseSaveExpect(Line& line);

@@ -185,12 +185,15 @@ Check parsePixelProperty(const WindowSelector& selector, const std::string& prop
     if (line.accept("within")) tolerance = int(line.integer("the tolerance per channel"));
     return onWindow(selector, [=](WindowRef w) {
       const QImage& image = w->port.image;
+      const int width = w->port.width, height = w->port.height;
       std::string what = selector.describe() + " pixel " + std::to_string(h) + " " + std::to_string(v) + " " +
                          colourName(expected);
-      if (h < 0 || v < 0 || h >= image.width() || v >= image.height()) {
-        return Outcome::fail(what, "a content of " + std::to_string(image.width()) + "x" + std::to_string(image.height()));
+      if (h < 0 || v < 0 || h >= width || v >= height) {
+        return Outcome::fail(what, "a content of " + std::to_string(width) + "x" + std::to_string(height));
       }
-      QRgb found = image.pixel(int(h), int(v)) & 0xFFFFFF;
+      // On a high-density screen a window coordinate is a block of device
+      // pixels: its top-left one.
+      QRgb found = image.pixel(int(h * w->port.scale), int(v * w->port.scale)) & 0xFFFFFF;
       if (colourMatches(expected, found, tolerance)) return Outcome::done();
       return Outcome::fail(what, colourName(found));
     });
@@ -210,7 +213,7 @@ Check parsePixelProperty(const WindowSelector& selector, const std::string& prop
   }
   return onWindow(selector, [=](WindowRef w) {
     const QImage& image = w->port.image;
-    QRect region = part ? toQRect(area).intersected(image.rect()) : image.rect();
+    QRect region = part ? devicePixels(w->port, toQRect(area)).intersected(image.rect()) : image.rect();
     long count = 0;
     QPoint first;
     std::map<QRgb, long> histogram;
@@ -226,8 +229,9 @@ Check parsePixelProperty(const WindowSelector& selector, const std::string& prop
     if (wanted && count > 0) return Outcome::done();
     if (!wanted && count == 0) return Outcome::done();
     if (!wanted) {
-      return Outcome::fail(what, std::to_string(count) + " such pixels, the first at " + std::to_string(first.x()) + " " +
-                                     std::to_string(first.y()));
+      return Outcome::fail(what, std::to_string(count) + " such pixels, the first at " +
+                                     std::to_string(int(first.x() / w->port.scale)) + " " +
+                                     std::to_string(int(first.y() / w->port.scale)));
     }
     std::vector<std::pair<long, QRgb>> common;
     for (auto& [c, n] : histogram) common.push_back({n, c});
@@ -541,6 +545,9 @@ std::function<Outcome(Context&)> parseExpectCommand(Line& line, bool& endsProgra
   }
   if (line.nextIsWord("color") || line.nextIsWord("clipboard")) return parseSystemExpect(line);
   if (line.accept("save")) return parseSaveExpect(line);
+  if (line.nextIsWord("desktop") || line.nextIsWord("status") || line.nextIsWord("item")) {
+    return parseDesktopExpect(line);
+  }
   if (line.accept("windows")) return parseWindowsList(line);
   if (line.accept("plots")) {
     long n = line.integer("the number of plot windows");

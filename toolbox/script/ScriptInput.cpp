@@ -48,6 +48,22 @@ std::function<Outcome(Context&)> parseMouseCommand(const std::string& command, L
   EventModifiers modifiers = parseModifierWords(line);
   Place from;
   parsePlace(line, from);
+  if (command == "wheel") {
+    long notches = line.integer("the notches the wheel turns");
+    if (!line.failed() && (notches == 0 || notches < -100000 || notches > 100000)) {
+      line.fail("the wheel turns -100000 to 100000 notches, not 0");
+    }
+    return [=](Context& context) {
+      if (!takesInput(context.phase)) return Outcome::notNow();
+      Point where;
+      std::string found;
+      if (!resolvePlace(from, where, found)) return Outcome::fail("a window for " + from.describe(), found);
+      RawInput in = mouse(InputKind::Wheel, where, modifiers);
+      in.wheel = int(notches);
+      context.input.push_back(in);
+      return Outcome::yield();
+    };
+  }
   if (command != "drag") {
     InputKind kind = command == "down" ? InputKind::MouseDown : command == "up" ? InputKind::MouseUp : InputKind::MouseMove;
     bool click = command == "click";

@@ -231,7 +231,8 @@ void parseStep(Line& line, Step& step, int& copies) {
     parseStep(line, step, copies);
     return;
   }
-  if (command == "click" || command == "down" || command == "up" || command == "move" || command == "drag") {
+  if (command == "click" || command == "down" || command == "up" || command == "move" || command == "drag" ||
+      command == "wheel") {
     step.run = parseMouseCommand(command, line);
   } else if (command == "key" || command == "type") {
     step.run = parseKeyCommand(command, line);
@@ -243,6 +244,8 @@ void parseStep(Line& line, Step& step, int& copies) {
     step.run = parseDialogCommand(command, line);
   } else if (command == "color") {
     step.run = parseColorCommand(line);
+  } else if (command == "resize") {
+    step.run = parseResizeCommand(line);
   } else if (command == "save") {
     step.run = parseSaveCommand(line);
   } else if (command == "clipboard") {

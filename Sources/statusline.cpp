@@ -1,0 +1,57 @@
+// The status line: coordinates under the mouse.
+#include "statusline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+std::string coordinateText(double value, double pixel) {
+  char buffer[64];
+  if (!std::isfinite(value)) {
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+  }
+  int digits = 17;
+  if (std::isfinite(pixel) && pixel > 0) {
+    // The last digit shown is at most a tenth of a pixel.
+    const double magnitude = std::max(std::fabs(value), pixel);
+    digits = int(std::floor(std::log10(magnitude)) - std::floor(std::log10(pixel))) + 2;
+    digits = std::clamp(digits, 1, 17);
+  }
+  std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+  return buffer;
+}
+
+std::string statusTextFor(plotEnum type, vect at, double dh, double dv) {
+  const char* xName = "x";
+  const char* yName = "y";
+  switch (type) {
+    case cobWebPlot: break;
+    case bifurcationPlot: xName = "\xC2\xB5"; yName = "x"; break;
+    case lyapunovPlot: xName = "\xC2\xB5"; yName = "\xCE\xBB"; break;
+    case densityPlot: yName = "count"; break;
+    case exitTimePlot: yName = "steps"; break;
+    default: return std::string();
+  }
+  return std::string(xName) + " = " + coordinateText(at.x, 1 / dh) + "  " + yName + " = " +
+         coordinateText(at.y, 1 / dv);
+}
+
+std::string statusTextAt(Point where) {
+  WindowPtr window = nullptr;
+  if (FindWindow(where, &window) != inContent) return std::string();
+  PlotData* data = GetPlotData(window);
+  if (data == nullptr) return std::string();
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPortWindowPort(window);
+  GlobalToLocal(&where);
+  SetPort(saved);
+  return statusTextFor(data->getPlotType(), data->physicalCoordinates(where), data->hScale(), data->vScale());
+}
+
+void followMouse() {
+  Point where;
+  GetGlobalMouse(&where);
+  SetStatusText(statusTextAt(where).c_str());
+}

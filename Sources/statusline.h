@@ -1,0 +1,20 @@
+// The status line's text: the map coordinates under the mouse in the plot
+// type's own names.
+#pragma once
+
+#include <string>
+
+#include "../maps.h"
+
+// A value written with just enough significant digits that the values of
+// neighbouring pixels, `pixel` apart, read differently.
+std::string coordinateText(double value, double pixel);
+// "x = 0.25  y = 0.75" for a cobweb; µ and x for a bifurcation, µ and λ for
+// Lyapunov, x and the count for density, x and the steps for exit time.
+// UTF-8. dh and dv are the plot's pixels per map unit.
+std::string statusTextFor(plotEnum type, vect at, double dh, double dv);
+// The text for the mouse at a global point: a plot's coordinates over its
+// content, else nothing.
+std::string statusTextAt(Point where);
+// Brings the status line up to date with the mouse; the event loop's.
+void followMouse();

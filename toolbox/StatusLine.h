@@ -1,0 +1,10 @@
+// The status line at the bottom of the application window: what the mouse
+// points at, and short messages. Texts are UTF-8 (the line shows λ, which
+// Mac Roman lacks).
+#pragma once
+
+// What lies under the mouse; an empty text clears it. Setting the text it
+// shows already costs nothing.
+void SetStatusText(const char* utf8);
+// A short message beside it, shown for a few seconds or until the next one.
+void ShowStatusMessage(const char* utf8);
