@@ -29,6 +29,8 @@ void dispatchEvent(EventRecord& theEvent) {
       char theChar = char(theEvent.message & charCodeMask);
       if (theEvent.modifiers & cmdKey) {
         doCommand(MenuKey(theChar));
+      } else if (long choice = MenuEvent(&theEvent)) {
+        doCommand(choice);  // a function key (F1: help)
       } else {
         keyDownEvent(theChar);
       }

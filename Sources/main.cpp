@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "../common/utilities.h"
@@ -63,6 +64,16 @@ void initializeAll() {
 
   TextSize(20);
   drawSplashLine(splash, 50, 335, "Vantor \xD1 one-dimensional maps");
+  // The licence in small upright type above the picture.
+  Str255 licence;
+  if (GetInfoString(CFSTR("NSHumanReadableCopyright"), licence)) {
+    TextSize(13);
+    TextFace(normal);
+    licence[std::min<int>(licence[0], 254) + 1] = 0;
+    drawSplashLine(splash, 50, 60, reinterpret_cast<const char*>(licence + 1));
+    TextSize(20);
+    TextFace(bold | italic);
+  }
 
   checkPlatform();
 

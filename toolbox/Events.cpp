@@ -15,6 +15,7 @@
 #include "Frontend.h"
 #include "internal/EventQueue.h"
 #include "internal/Hooks.h"
+#include "internal/MenuBar.h"
 #include "internal/WidgetControls.h"
 #include "internal/WindowRecord.h"
 
@@ -293,6 +294,14 @@ bool takeEvent(EventMask mask, EventRecord* ev, RgnHandle mouseRgn) {
   }
   while (tb::takeInput(in)) {
     if (sheetTakesKey(in)) continue;
+    // Alt+letter and F10 press a menu's title, outside modal states.
+    Point title;
+    if (maskAllows(mask, mouseDown) && tb::modalWindow() == nullptr && tb::menuBarKeyPress(in, title)) {
+      fillCommon(ev, mouseDown);
+      ev->where = title;
+      ev->modifiers = EventModifiers(ev->modifiers | btnState);
+      return true;
+    }
     if (convertInput(in, ev, mouseRgn) && maskAllows(mask, ev->what)) return true;
   }
   if (maskAllows(mask, updateEvt) && takeUpdateEvent(ev)) return true;

@@ -4,8 +4,12 @@
 // MenuSelect then pops the menu up and returns the choice.
 //
 // Implemented: menus with IDs, items with text, separators, Command-key
-// equivalents (shown as Ctrl), enabled state and checkmarks; MenuSelect,
-// MenuKey, HiliteMenu.
+// equivalents (shown as Ctrl), function keys (F1) through MenuEvent, enabled
+// state and checkmarks; MenuSelect, MenuKey, HiliteMenu. As on other Linux
+// programs, Alt with a title's underlined letter, or F10 for the first menu,
+// pulls a menu down from the keyboard (the layer makes it a press on the
+// title, so the program updates its checkmarks as for the mouse); the arrow
+// keys move to the neighbouring menus and the items' letters choose.
 // Left out: hierarchical and pop-up menus, item icons and styles.
 #pragma once
 
@@ -24,5 +28,9 @@ void GetMenuItemText(MenuRef menu, short item, Str255 itemString);
 // Returns menu ID << 16 | item, or 0 when nothing was chosen.
 long MenuSelect(Point startPt);
 long MenuKey(short ch);
+// The item whose function key a key-down event is (pressed with no
+// modifier), as MenuKey's result; 0 for any other event.
+struct EventRecord;
+long MenuEvent(const EventRecord* event);
 void HiliteMenu(MenuID menuID);
 void DrawMenuBar();

@@ -529,6 +529,8 @@ std::function<Outcome(Context&)> parseExpectCommand(Line& line, bool& endsProgra
   }
   if (line.nextIsWord("color") || line.nextIsWord("clipboard")) return parseSystemExpect(line);
   if (line.accept("save")) return parseSaveExpect(line);
+  if (line.accept("help")) return parseHelpExpect(line);
+  if (line.accept("menu")) return parseMenuExpect(line);
   if (line.accept("windows")) return parseWindowsList(line);
   if (line.accept("plots")) {
     long n = line.integer("the number of plot windows");
