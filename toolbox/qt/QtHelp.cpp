@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include "QtFrontend.h"
@@ -30,6 +31,7 @@ void QtFrontend::showHelp(const std::string& title, const std::string& markdownU
   auto* browser = static_cast<QTextBrowser*>(help_.data());
   browser->setWindowTitle(QString::fromStdString(title));
   browser->document()->setMarkdown(QString::fromStdString(markdownUtf8));
+  browser->moveCursor(QTextCursor::Start);  // from the top, not where the text ended
   browser->show();
   browser->raise();
   browser->activateWindow();
