@@ -114,6 +114,9 @@ static const char kUsage[] =
     "  --desktop WxH       the size of the desktop (320x240 to 8000x8000)\n"
     "  --script FILE       run a script of a person's actions (docs/automation.md)\n"
     "  --virtual-clock     the program's clock runs only while it waits\n"
+    "  -h, --help          this text, on standard output\n"
+    "  --version           the version, on standard output\n"
+    "Help > Vantor Help (F1) shows the user guide; man vantor tells the same as here.\n"
     "\n";
 
 int main(int argc, char** argv) {
@@ -124,6 +127,7 @@ int main(int argc, char** argv) {
     // Nothing needs releasing: the process and what it holds go.
     _exit(status);
   }
+  // --help and --version answer wherever they stand, before anything starts.
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
@@ -131,9 +135,11 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("vantor %s\n", VANTOR_VERSION);
-    return 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("vantor %s\n", VANTOR_VERSION);
+      return 0;
+    }
   }
   ToolboxInit(argc, argv);
   registerAutomation();
