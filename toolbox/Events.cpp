@@ -294,12 +294,15 @@ bool takeEvent(EventMask mask, EventRecord* ev, RgnHandle mouseRgn) {
   }
   while (tb::takeInput(in)) {
     if (sheetTakesKey(in)) continue;
-    // Alt+letter and F10 press a menu's title, outside modal states.
+    // Alt+letter and F10 press a menu's title. A modal dialog keeps the
+    // menus shut, and the keys then do nothing (they would type a letter).
     Point title;
-    if (maskAllows(mask, mouseDown) && tb::modalWindow() == nullptr && tb::menuBarKeyPress(in, title)) {
+    if (tb::menuBarKeyPress(in, title)) {
+      if (tb::modalWindow() != nullptr || !maskAllows(mask, mouseDown)) continue;
       fillCommon(ev, mouseDown);
       ev->where = title;
       ev->modifiers = EventModifiers(ev->modifiers | btnState);
+      tb::menuBar().openedByKeyboard = true;
       return true;
     }
     if (convertInput(in, ev, mouseRgn) && maskAllows(mask, ev->what)) return true;

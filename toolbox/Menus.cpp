@@ -74,7 +74,6 @@ bool menuBarKeyPress(const RawInput& in, Point& titlePoint) {
   }
   if (index < 0) return false;
   titlePoint = frontend().menuTitlePoint(index);
-  menuBar().openedByKeyboard = true;
   return true;
 }
 

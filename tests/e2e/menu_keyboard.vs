@@ -48,3 +48,14 @@ expect plots 2
 key alt+z
 expect menu none
 expect state idle
+
+# A modal dialog keeps the menus shut: Alt+F and F10 neither open a menu
+# nor type into the field.
+menu "Parameters" "µ and n…"
+expect dialog field 1 "3.5699456"
+key alt+f
+key f10
+expect dialog field 1 "3.5699456"
+expect menu none
+key escape
+expect dialog closed

@@ -182,17 +182,22 @@ TEST_F(MenuKeys, AltLetterAndF10PressAMenuTitle) {
   tb::menuBar().openedByKeyboard = false;
 }
 
-TEST_F(MenuKeys, ADialogKeepsAltLetters) {
-  // In a modal state the keys are the dialog's: no menu comes down.
+TEST_F(MenuKeys, AModalStateKeepsTheMenusShut) {
+  // The keys that would pull a menu down do nothing; other keys arrive.
   WindowRef about = OpenWindowFromNib(CFSTR("Vantor"), CFSTR("Splash"));
   ASSERT_NE(nullptr, about) << "expected the splash window from the nib";
   BeginAppModalStateForWindow(about);
   postKey(tb::InputKind::KeyDown, 'f', 0x03, optionKey);
+  postKey(tb::InputKind::KeyDown, kFunctionKeyCharCode, kVK_F10, 0);
+  postKey(tb::InputKind::KeyDown, 'z', 0x06, optionKey);
   EventRecord event{};
   const bool got = nextInputEvent(event);
   EndAppModalStateForWindow(about);
   DisposeWindow(about);
-  ASSERT_TRUE(got) << "expected the key as an event, found none";
-  EXPECT_EQ(keyDown, event.what) << "expected Alt+F as a key in a modal state, found event " << event.what;
-  tb::menuBar().openedByKeyboard = false;
+  FlushEvents(everyEvent, 0);
+  ASSERT_TRUE(got) << "expected Alt+Z as an event, found none";
+  EXPECT_EQ(keyDown, event.what) << "expected a key, found event " << event.what;
+  EXPECT_EQ('z', char(event.message & charCodeMask))
+      << "expected Alt+F and F10 dropped and Alt+Z next, found the key " << char(event.message & charCodeMask);
+  EXPECT_FALSE(tb::menuBar().openedByKeyboard) << "expected no menu asked for from the keyboard";
 }

@@ -37,7 +37,8 @@ void installMenuBar(const std::vector<MenuModel>& menus);
 std::vector<char> accessKeysFor(const std::vector<std::string>& texts);
 
 // Whether a key press pulls a menu down (Alt with a title's access letter,
-// F10 for the first); if so, where on the title the press goes.
+// F10 for the first); if so, where on the title the press goes. The caller
+// sets openedByKeyboard when it makes the press.
 bool menuBarKeyPress(const RawInput& in, Point& titlePoint);
 
 }  // namespace tb
