@@ -91,19 +91,25 @@ class MenuBarFilter : public QObject {
   }
 };
 
-// A Mac Roman text with its access letter marked for Qt (&), the first
-// occurrence in either case; a literal & is doubled.
+// A Mac Roman text with its access letter marked for Qt (&): where a word
+// begins with it, as the layer prefers initials, else its first occurrence.
+// A literal & is doubled.
 QString withAccessKey(const std::string& macRoman, char accessKey) {
   QString text = QString::fromStdString(macRomanToUtf8(macRoman));
-  text.replace("&", "&&");
-  if (accessKey == 0) return text;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i].toUpper() == QChar(accessKey) && (i == 0 || text[i - 1] != '&')) {
-      text.insert(i, '&');
-      break;
-    }
+  qsizetype at = -1;
+  for (qsizetype i = 0; i < text.size() && accessKey != 0; ++i) {
+    if (text[i].toUpper() != QChar(accessKey)) continue;
+    const bool initial = i == 0 || text[i - 1] == ' ';
+    if (at < 0 || initial) at = i;
+    if (initial) break;
   }
-  return text;
+  QString marked;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (i == at) marked += '&';
+    marked += text[i];
+    if (text[i] == '&') marked += '&';
+  }
+  return marked;
 }
 
 // Left and Right in an open menu ask for the neighbouring menu, as in a
