@@ -2,9 +2,10 @@
 # Installs the build into a temporary prefix and checks that the installed
 # program works on its own: run from another folder, with no resource
 # folder named, it opens its menus and windows from what is built into it,
-# its help shows the guide and its about box its version. Then the files
+# its help shows the guide and its about box opens. Then the files
 # beside it: the desktop entry and metainfo validate, the icons are there
-# at every size, the manual page names every option of --help.
+# at every size, the manual page names every option of --help, and the
+# metainfo and the manual page carry the version the program reports.
 set -uo pipefail
 build="$1"
 work="$(mktemp -d)"
@@ -39,6 +40,7 @@ SCRIPT
 "$vantor" --version >"$work/version.txt" 2>&1 || fail "expected the installed --version to exit 0"
 grep -q '^vantor [0-9]' "$work/version.txt" || fail "expected 'vantor VERSION', found: $(cat "$work/version.txt")"
 
+version=$(sed 's/^vantor //' "$work/version.txt")
 share="$prefix/share"
 for file in applications/org.vantor.Vantor.desktop metainfo/org.vantor.Vantor.metainfo.xml \
   icons/hicolor/scalable/apps/org.vantor.Vantor.svg man/man1/vantor.1 doc/vantor/copyright; do
@@ -58,6 +60,10 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$share/metainfo/org.vantor.Vantor.metainfo.xml" >"$work/as.log" 2>&1 ||
     { cat "$work/as.log"; fail "expected the metainfo to validate, found the errors above"; }
 fi
+grep -q "<release version=\"$version\"" "$share/metainfo/org.vantor.Vantor.metainfo.xml" ||
+  fail "expected the metainfo to name the release $version, found: $(grep '<release ' "$share/metainfo/org.vantor.Vantor.metainfo.xml")"
+grep -q "^\.TH VANTOR 1 .*\"Vantor $version\"" "$share/man/man1/vantor.1" ||
+  fail "expected the manual page to be of Vantor $version, found: $(grep '^\.TH' "$share/man/man1/vantor.1")"
 grep -q '^Exec=vantor$' "$share/applications/org.vantor.Vantor.desktop" ||
   fail "expected the desktop entry to run vantor, found: $(grep ^Exec= "$share/applications/org.vantor.Vantor.desktop")"
 
