@@ -3,9 +3,12 @@
 # the X11 smoke test does under Xvfb: a screenshot of the compositor's
 # output (weston-screenshooter) must show the first plot drawn, the red
 # graph of f on a white plot and the blue orbit. Then SIGTERM must end it
-# through the quit event with status 0.
+# through the quit event with status 0. Then end-to-end scripts (the
+# directory given second) run there: menus pulled down by the mouse and the
+# keyboard are popups of the compositor's, the help is a window of its own.
 set -uo pipefail
 vantor="$1"
+scripts="${2:-}"
 work="$(mktemp -d)"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -66,5 +69,14 @@ else
     status=1
   fi
 fi
-[ "$status" -eq 0 ] && echo "wayland: the Wayland front end drew the plot (red=$red white=$white blue=$blue) and quit on SIGTERM"
+for script in menu_keyboard help; do
+  [ -n "$scripts" ] || break
+  if ! WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland XDG_CONFIG_HOME="$work/config-$script" \
+    "$vantor" --script "$scripts/$script.vs" --desktop 1024x768 --virtual-clock >"$work/$script.log" 2>&1; then
+    echo "wayland: expected $script.vs to pass on Wayland, found:"; grep -v "^This plugin" "$work/$script.log"
+    status=1
+  fi
+done
+[ "$status" -eq 0 ] && echo "wayland: the Wayland front end drew the plot (red=$red white=$white blue=$blue)," \
+  "quit on SIGTERM and ran the menu and help scripts"
 exit "$status"
