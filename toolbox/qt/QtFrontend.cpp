@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -399,6 +400,12 @@ void startFrontend(int& argc, char** argv, const LaunchOptions& options) {
   if (app == nullptr) {
     app = new QApplication(argc, argv);
     QApplication::setApplicationName("Vantor");
+    // The desktop entry and the icon theme know the program by this name
+    // (the Wayland app ID, the X11 class); the window shows the icon too.
+    QGuiApplication::setDesktopFileName("org.vantor.Vantor");
+    QIcon icon;
+    for (int size : {32, 64, 256}) icon.addFile(QString(":/vantor/icons/org.vantor.Vantor-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
     // Qt adopts the environment's locale; keep its language and character
     // set but write and read numbers with a point everywhere: the log,
     // titles, the clipboard and scripts must not change with the locale.
