@@ -33,6 +33,8 @@ void dispatchEvent(EventRecord& theEvent) {
         // The keys of Undo and Redo follow whether there is anything to take back.
         updateUndoItems();
         doCommand(MenuEvent(&theEvent));
+      } else if (long choice = MenuEvent(&theEvent)) {
+        doCommand(choice);  // a function key (F1: help)
       } else {
         keyDownEvent(theChar);
       }

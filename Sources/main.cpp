@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "../common/utilities.h"
@@ -63,6 +64,16 @@ void initializeAll() {
 
   TextSize(20);
   drawSplashLine(splash, 50, 335, "Vantor \xD1 one-dimensional maps");
+  // The licence in small upright type above the picture.
+  Str255 licence;
+  if (GetInfoString(CFSTR("NSHumanReadableCopyright"), licence)) {
+    TextSize(13);
+    TextFace(normal);
+    licence[std::min<int>(licence[0], 254) + 1] = 0;
+    drawSplashLine(splash, 50, 60, reinterpret_cast<const char*>(licence + 1));
+    TextSize(20);
+    TextFace(bold | italic);
+  }
 
   checkPlatform();
 
@@ -103,6 +114,9 @@ static const char kUsage[] =
     "  --desktop WxH       the size of the desktop (320x240 to 8000x8000)\n"
     "  --script FILE       run a script of a person's actions (docs/automation.md)\n"
     "  --virtual-clock     the program's clock runs only while it waits\n"
+    "  -h, --help          this text, on standard output\n"
+    "  --version           the version, on standard output\n"
+    "Help > Vantor Help (F1) shows the user guide; man vantor tells the same as here.\n"
     "\n";
 
 int main(int argc, char** argv) {
@@ -113,6 +127,7 @@ int main(int argc, char** argv) {
     // Nothing needs releasing: the process and what it holds go.
     _exit(status);
   }
+  // --help and --version answer wherever they stand, before anything starts.
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
@@ -120,9 +135,11 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("vantor %s\n", VANTOR_VERSION);
-    return 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("vantor %s\n", VANTOR_VERSION);
+      return 0;
+    }
   }
   ToolboxInit(argc, argv);
   registerAutomation();

@@ -1,4 +1,4 @@
-// The menu bar and the commands of its seven menus. Almost every command acts
+// The menu bar and the commands of its menus. Almost every command acts
 // on the frontmost plot window, whichever window is in front.
 #include "menu.h"
 
@@ -55,6 +55,9 @@ void doCommand(long mResult) {
       break;
     case kWindowMenu:
       doWindow(theItem);
+      break;
+    case kHelpMenu:
+      doHelp(theItem);
       break;
     default:
       break;
@@ -181,6 +184,19 @@ void doWindow(int theItem) {
       setBackground(theItem - 12);
       // The plot whose background changed, also when the text window is in front.
       requestUpdate(FrontPlotWindow());
+      break;
+    default:
+      break;
+  }
+}
+
+void doHelp(int theItem) {
+  switch (theItem) {
+    case 1:
+      AHGotoPage(CFSTR("Vantor Help"), CFSTR("guide.md"), nullptr);
+      break;
+    case 2:
+      DoAboutBox();
       break;
     default:
       break;

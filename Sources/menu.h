@@ -1,8 +1,8 @@
-// The seven menus and their commands.
+// The menus and their commands.
 #pragma once
 
 enum { kAppleMenu = 128, kFileMenu = 129, kEditMenu = 130, kMapMenu = 131, kPlotMenu = 132, kParamMenu = 133,
-       kWindowMenu = 134 };
+       kWindowMenu = 134, kHelpMenu = 135 };
 
 void SetupMenus();
 void doCommand(long mResult);
@@ -11,4 +11,5 @@ void doFile(int theItem);
 void doMap(int theItem);
 void doParam(int theItem);
 void doWindow(int theItem);
+void doHelp(int theItem);
 void updateMenus();

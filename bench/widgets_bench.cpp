@@ -50,7 +50,7 @@ void BM_MenuPulls(benchmark::State& state) {
   for (auto _ : state) {
     const double before = residentKB();
     for (int i = 0; i < 1000; ++i) {
-      f.openMenu(plotIndex, model);
+      f.openMenu(plotIndex, model, false);
       f.automation()->clickMenuItem(99);  // closes it without a choice
       pumpWhile(&tb::Frontend::menuOpen, f);
     }

@@ -331,6 +331,33 @@ OSStatus GetVersionString(StringPtr aStr) {
   return result;
 }
 
+bool GetInfoString(CFStringRef key, Str255 aStr) {
+  CFBundleRef bundle = CFBundleGetMainBundle();
+  if (bundle == nullptr || !CFBundleHasInfoDictionary(bundle)) return false;
+  CFTypeRef value = CFBundleGetValueForInfoDictionaryKey(bundle, key);
+  if (value == nullptr || CFGetTypeID(value) != CFStringGetTypeID()) return false;
+  std::string text = tb::utf8ToMacRoman(utf8Of(static_cast<CFStringRef>(value)));
+  text.resize(std::min<size_t>(text.size(), 255));
+  aStr[0] = static_cast<unsigned char>(text.size());
+  std::memcpy(aStr + 1, text.data(), text.size());
+  return true;
+}
+
+namespace {
+
+// One line of the about box at a window-local baseline, in the port's
+// colour and font; nothing when the bundle lacks the text.
+void drawInfoLine(CFStringRef key, short h, short v, short size, Style face) {
+  Str255 text;
+  if (!GetInfoString(key, text)) return;
+  TextSize(size);
+  TextFace(face);
+  MoveTo(h, v);
+  DrawString(text);
+}
+
+}  // namespace
+
 void DoAboutBox() {
   WindowRef about = OpenWindowFromNib(CFSTR(AppName), CFSTR("Splash"));
   if (about == nullptr) return;
@@ -341,8 +368,13 @@ void DoAboutBox() {
   TextFace(bold);
   TextFont(kFontIDTimes);
   RGBForeColor(&WHITE);
-  MoveTo(10, 100);
   Show(about);
+  drawInfoLine(CFSTR("CFBundleName"), 10, 45, 28, bold);
+  drawInfoLine(CFSTR("CFBundleGetInfoString"), 10, 72, 16, italic);
+  drawInfoLine(CFSTR("NSHumanReadableCopyright"), 10, 335, 13, normal);
+  TextSize(14);
+  TextFace(bold);
+  MoveTo(10, 100);
   Str255 version;
   if (GetVersionString(version) == noErr) DrawString(version);
   QDFlushPortBuffer(GetWindowPort(about), nullptr);

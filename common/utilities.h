@@ -81,6 +81,11 @@ void cStrCopy(const char* p1, char* p2);
 // short version of the first 'vers' resource. 0 when found, -1 otherwise
 // (aStr untouched).
 OSStatus GetVersionString(StringPtr aStr);
-// The splash window with the version in white; waits for a click, Return,
-// Enter, Escape or Command-period.
+// A text of the bundle's information dictionary (CFBundleGetInfoString,
+// NSHumanReadableCopyright, ...) as a Pascal string in Mac Roman, cut at
+// 255 characters; false (aStr untouched) when the key is missing or no text.
+bool GetInfoString(CFStringRef key, Str255 aStr);
+// The splash window with the program's name, its description, the version,
+// its licence and its picture, in white; waits for a click, Return, Enter,
+// Escape or Command-period.
 void DoAboutBox();

@@ -2,9 +2,7 @@
 // resource directory (VANTOR_RESOURCES) is seen at once.
 #include "Bundles.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "cf/CFPropertyListText.h"
@@ -19,15 +17,12 @@ struct CFBundleRecord {
 namespace {
 
 void refresh(CFBundleRecord& bundle) {
-  std::string path = tb::resourceDirectory() + "/Info.conf";
-  std::ifstream file(path, std::ios::binary);
-  bundle.path = path;
+  bundle.path = tb::resourceDirectory() + "/Info.conf";
   bundle.values.clear();
   bundle.readable = false;
-  if (!file) return;
-  std::stringstream text;
-  text << file.rdbuf();
-  bundle.readable = tb::decodePreferences(text.str(), bundle.values);
+  std::string text;
+  if (!tb::readResourceFile("Info.conf", text)) return;
+  bundle.readable = tb::decodePreferences(text, bundle.values);
 }
 
 std::string utf8Of(CFStringRef s) {

@@ -4,6 +4,7 @@
 #include "AGL.h"
 #include "Appearance.h"
 #include "AppleEvents.h"
+#include "AppleHelp.h"
 #include "Bundles.h"
 #include "CarbonEvents.h"
 #include "ColorPicker.h"

@@ -9,6 +9,7 @@
 #include "Events.h"
 #include "Frontend.h"
 #include "Windows.h"
+#include "internal/MenuBar.h"
 #include "internal/EventQueue.h"
 #include "internal/WidgetControls.h"
 #include "internal/WindowRecord.h"
@@ -187,7 +188,10 @@ OSStatus RunAppModalLoopForWindow(WindowRef window) {
   while (!loop.quit && tb::isAlive(window) && IsWindowVisible(window)) {
     tb::syncWidgetControls();
     tb::RawInput in;
+    Point title;
     if (tb::takeInput(in)) {
+      // The menus are shut while the dialog is up: their keys do nothing.
+      if (tb::menuBarKeyPress(in, title)) continue;
       tb::takeModalInput(window, in, deferred);
     } else {
       tb::waitForInput(50);

@@ -15,6 +15,7 @@
 #include "Frontend.h"
 #include "internal/EventQueue.h"
 #include "internal/Hooks.h"
+#include "internal/MenuBar.h"
 #include "internal/WidgetControls.h"
 #include "internal/WindowRecord.h"
 
@@ -299,6 +300,17 @@ bool takeEvent(EventMask mask, EventRecord* ev, RgnHandle mouseRgn) {
   }
   while (tb::takeInput(in)) {
     if (sheetTakesKey(in)) continue;
+    // Alt+letter and F10 press a menu's title. A modal dialog keeps the
+    // menus shut, and the keys then do nothing (they would type a letter).
+    Point title;
+    if (tb::menuBarKeyPress(in, title)) {
+      if (tb::modalWindow() != nullptr || !maskAllows(mask, mouseDown)) continue;
+      fillCommon(ev, mouseDown);
+      ev->where = title;
+      ev->modifiers = EventModifiers(ev->modifiers | btnState);
+      tb::menuBar().openedByKeyboard = true;
+      return true;
+    }
     if (convertInput(in, ev, mouseRgn) && maskAllows(mask, ev->what)) return true;
   }
   if (maskAllows(mask, updateEvt) && takeUpdateEvent(ev)) return true;

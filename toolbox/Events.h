@@ -74,6 +74,19 @@ enum {
   kVK_RightArrow = 0x7C,
   kVK_DownArrow = 0x7D,
   kVK_UpArrow = 0x7E,
+  kVK_F1 = 0x7A,
+  kVK_F2 = 0x78,
+  kVK_F3 = 0x63,
+  kVK_F4 = 0x76,
+  kVK_F5 = 0x60,
+  kVK_F6 = 0x61,
+  kVK_F7 = 0x62,
+  kVK_F8 = 0x64,
+  kVK_F9 = 0x65,
+  kVK_F10 = 0x6D,
+  kVK_F11 = 0x67,
+  kVK_F12 = 0x6F,
+  kFunctionKeyCharCode = 0x10,
 };
 
 struct EventRecord {

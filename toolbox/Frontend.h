@@ -21,6 +21,8 @@ struct MenuItemModel {
   std::string text;   // Mac Roman
   char commandKey = 0;  // upper-case letter or digit, 0 for none
   bool shiftKey = false;  // the Command key equivalent needs Shift too
+  unsigned char functionKey = 0;  // 1 to 12 for F1 to F12 (pressed alone), 0 for none
+  char accessKey = 0;   // upper-case letter that chooses it in the open menu, 0 for none
   bool separator = false;
   bool enabled = true;
   bool checked = false;
@@ -29,6 +31,7 @@ struct MenuItemModel {
 struct MenuModel {
   MenuID id = 0;
   std::string title;  // Mac Roman
+  char accessKey = 0;  // upper-case letter: Alt with it opens the menu, 0 for none
   std::vector<MenuItemModel> items;
 };
 
@@ -68,6 +71,15 @@ class FrontendAutomation {
   // Clicks an item (from 1) of the open menu; false when it is not there or
   // disabled, and the menu is then dismissed as with Escape.
   virtual bool clickMenuItem(int item) = 0;
+  // Presses a key (a Qt key code, its text and the Event Manager's
+  // modifiers) on the open menu, which has the keyboard; false without one.
+  virtual bool pressMenuKey(int qtKey, const std::string& text, UInt16 modifiers) = 0;
+  // The item (from 1) highlighted in the open menu, or 0.
+  virtual int highlightedMenuItem() const = 0;
+  // The help window's text as shown (plain, UTF-8), empty when it is closed;
+  // closeHelp closes it as its close button does.
+  virtual std::string helpText() const = 0;
+  virtual void closeHelp() = 0;
   // Presses OK (1) or Cancel (2) of the open alert; false without one.
   virtual bool pressAlertButton(int which) = 0;
   virtual std::string alertMessage() const = 0;  // UTF-8, empty without one
@@ -139,10 +151,19 @@ class Frontend {
   virtual int menuAt(Point where) const = 0;
   // Opens menu `index` below its title with the checkmarks and items of
   // `menu`; returns at once. menuOpen() is true until it closes, then
-  // menuChoice() is the item chosen (from 1) or 0.
-  virtual void openMenu(int index, const MenuModel& menu) = 0;
+  // menuChoice() is the item chosen (from 1) or 0. Opened from the keyboard,
+  // its first enabled item is highlighted.
+  virtual void openMenu(int index, const MenuModel& menu, bool fromKeyboard) = 0;
   virtual bool menuOpen() const = 0;
   virtual int menuChoice() const = 0;
+  // After a menu closed without a choice: -1 or 1 when the person asked for
+  // the menu to the left or right (the arrow keys), else 0.
+  virtual int menuStep() const { return 0; }
+  // Where a person presses to pull menu `index` down, in desktop coordinates.
+  virtual Point menuTitlePoint(int index) const {
+    (void)index;
+    return Point{0, 0};
+  }
   virtual void highlightMenu(int index) = 0;  // -1 for none
 
   // Opens an application-modal alert; returns at once. alertOpen() is true
@@ -180,6 +201,13 @@ class Frontend {
 
   // The application window as a person sees it.
   virtual QImage grabScreen() = 0;
+
+  // Shows the help window (a window of its own beside the application's,
+  // not modal) with a Markdown text, or brings it to the front.
+  virtual void showHelp(const std::string& title, const std::string& markdownUtf8) {
+    (void)title;
+    (void)markdownUtf8;
+  }
 };
 
 Frontend& frontend();

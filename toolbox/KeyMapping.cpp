@@ -26,6 +26,13 @@ const KeyRow kSpecialKeys[] = {
     {Qt::Key_Control, kVK_Command, 0},     {Qt::Key_Shift, kVK_Shift, 0},
     {Qt::Key_Alt, kVK_Option, 0},          {Qt::Key_Meta, kVK_Control, 0},
     {Qt::Key_CapsLock, kVK_CapsLock, 0},
+    // Function keys all bring the one function-key character.
+    {Qt::Key_F1, kVK_F1, kFunctionKeyCharCode},   {Qt::Key_F2, kVK_F2, kFunctionKeyCharCode},
+    {Qt::Key_F3, kVK_F3, kFunctionKeyCharCode},   {Qt::Key_F4, kVK_F4, kFunctionKeyCharCode},
+    {Qt::Key_F5, kVK_F5, kFunctionKeyCharCode},   {Qt::Key_F6, kVK_F6, kFunctionKeyCharCode},
+    {Qt::Key_F7, kVK_F7, kFunctionKeyCharCode},   {Qt::Key_F8, kVK_F8, kFunctionKeyCharCode},
+    {Qt::Key_F9, kVK_F9, kFunctionKeyCharCode},   {Qt::Key_F10, kVK_F10, kFunctionKeyCharCode},
+    {Qt::Key_F11, kVK_F11, kFunctionKeyCharCode}, {Qt::Key_F12, kVK_F12, kFunctionKeyCharCode},
 };
 
 // Mac virtual key codes of the ANSI keyboard by character.

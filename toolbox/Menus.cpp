@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "Events.h"
+#include "internal/EventQueue.h"
 #include "internal/Hooks.h"
 #include "internal/MenuBar.h"
 
@@ -15,11 +17,64 @@ MenuBarState& menuBar() {
   return state;
 }
 
+std::vector<char> accessKeysFor(const std::vector<std::string>& texts) {
+  std::vector<char> keys(texts.size(), 0);
+  std::string taken;
+  // Initials first, so that "File" gets F even when an earlier title holds
+  // an f further in; then any other letter of the text.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+      if (keys[i] != 0) continue;
+      const std::string& text = texts[i];
+      for (size_t k = 0; k < text.size(); ++k) {
+        if (pass == 0 && k > 0 && text[k - 1] != ' ') continue;
+        const unsigned char c = static_cast<unsigned char>(text[k]);
+        if (c >= 0x80 || !std::isalpha(c)) continue;
+        const char upper = char(std::toupper(c));
+        if (taken.find(upper) != std::string::npos) continue;
+        keys[i] = upper;
+        taken += upper;
+        break;
+      }
+    }
+  }
+  return keys;
+}
+
 void installMenuBar(const std::vector<MenuModel>& menus) {
   for (MenuRecord* m : menuBar().menus) delete m;
   menuBar().menus.clear();
-  for (const MenuModel& model : menus) menuBar().menus.push_back(new MenuRecord{model});
-  frontend().setMenuBar(menus);
+  std::vector<MenuModel> shown = menus;
+  std::vector<std::string> titles;
+  for (const MenuModel& model : shown) titles.push_back(model.title);
+  const std::vector<char> titleKeys = accessKeysFor(titles);
+  for (size_t m = 0; m < shown.size(); ++m) {
+    shown[m].accessKey = titleKeys[m];
+    std::vector<std::string> texts;
+    for (const MenuItemModel& item : shown[m].items) texts.push_back(item.separator ? std::string() : item.text);
+    const std::vector<char> itemKeys = accessKeysFor(texts);
+    for (size_t i = 0; i < shown[m].items.size(); ++i) shown[m].items[i].accessKey = itemKeys[i];
+  }
+  for (const MenuModel& model : shown) menuBar().menus.push_back(new MenuRecord{model});
+  frontend().setMenuBar(shown);
+}
+
+bool menuBarKeyPress(const RawInput& in, Point& titlePoint) {
+  if (in.kind != InputKind::KeyDown) return false;
+  const auto& menus = menuBar().menus;
+  int index = -1;
+  const EventModifiers held = in.modifiers & (cmdKey | shiftKey | optionKey | controlKey);
+  if (in.keyCode == kVK_F10 && held == 0) {
+    index = menus.empty() ? -1 : 0;
+  } else if ((held & optionKey) != 0 && (held & (cmdKey | controlKey)) == 0 && std::isalpha(in.charCode)) {
+    const char key = char(std::toupper(in.charCode));
+    for (size_t i = 0; i < menus.size(); ++i) {
+      if (menus[i]->model.accessKey == key) index = int(i);
+    }
+  }
+  if (index < 0) return false;
+  titlePoint = frontend().menuTitlePoint(index);
+  return true;
 }
 
 }  // namespace tb
@@ -62,11 +117,21 @@ void GetMenuItemText(MenuRef menu, short item, Str255 itemString) {
 
 long MenuSelect(Point startPt) {
   int index = tb::frontend().menuAt(startPt);
-  if (index < 0 || size_t(index) >= tb::menuBar().menus.size()) return 0;
-  MenuRecord* menu = tb::menuBar().menus[size_t(index)];
-  tb::frontend().highlightMenu(index);
-  tb::frontend().openMenu(index, menu->model);
-  while (tb::frontend().menuOpen()) tb::waitForDialog(50);
+  const bool fromKeyboard = tb::menuBar().openedByKeyboard;
+  tb::menuBar().openedByKeyboard = false;
+  auto& menus = tb::menuBar().menus;
+  if (index < 0 || size_t(index) >= menus.size()) return 0;
+  MenuRecord* menu = nullptr;
+  // The arrow keys walk along the bar, from the last menu to the first too.
+  for (bool stepped = false;; stepped = true) {
+    menu = menus[size_t(index)];
+    tb::frontend().highlightMenu(index);
+    tb::frontend().openMenu(index, menu->model, fromKeyboard || stepped);
+    while (tb::frontend().menuOpen()) tb::waitForDialog(50);
+    const int step = tb::frontend().menuStep();
+    if (step == 0 || tb::frontend().menuChoice() != 0) break;
+    index = int((size_t(index) + menus.size() + size_t(step)) % menus.size());
+  }
   // The press that opened the menu and anything the menu consumed are over.
   while (const tb::RawInput* in = tb::peekInput()) {
     if (in->kind != tb::InputKind::MouseUp && in->kind != tb::InputKind::MouseMove) break;
@@ -83,15 +148,43 @@ long MenuSelect(Point startPt) {
 
 namespace {
 
+// The item whose Command-key equivalent is `ch`, with or without Shift.
 long findMenuKey(short ch, bool shifted) {
   char key = char(std::toupper(static_cast<unsigned char>(ch)));
   if (key == 0) return 0;
-  for (MenuRecord* m : tb::menuBar().menus) {
-    for (size_t i = 0; i < m->model.items.size(); ++i) {
-      const tb::MenuItemModel& item = m->model.items[i];
+  const auto& menus = tb::menuBar().menus;
+  for (size_t m = 0; m < menus.size(); ++m) {
+    const auto& items = menus[m]->model.items;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const tb::MenuItemModel& item = items[i];
       if (item.commandKey == key && item.shiftKey == shifted && item.enabled && !item.separator) {
-        tb::frontend().highlightMenu(int(&m - tb::menuBar().menus.data()));
-        return (long(m->model.id) << 16) | long(i + 1);
+        tb::frontend().highlightMenu(int(m));
+        return (long(menus[m]->model.id) << 16) | long(i + 1);
+      }
+    }
+  }
+  return 0;
+}
+
+// The item of a function key pressed alone (F1: help).
+long findFunctionKey(const EventRecord& event) {
+  if (event.what != keyDown && event.what != autoKey) return 0;
+  if (event.modifiers & (cmdKey | optionKey | controlKey | shiftKey)) return 0;
+  const unsigned char keyCode = static_cast<unsigned char>((event.message & keyCodeMask) >> 8);
+  static const unsigned char kFunctionKeys[] = {kVK_F1, kVK_F2, kVK_F3, kVK_F4,  kVK_F5,  kVK_F6,
+                                                kVK_F7, kVK_F8, kVK_F9, kVK_F10, kVK_F11, kVK_F12};
+  unsigned char number = 0;
+  for (size_t k = 0; k < sizeof kFunctionKeys; ++k) {
+    if (kFunctionKeys[k] == keyCode) number = static_cast<unsigned char>(k + 1);
+  }
+  if (number == 0) return 0;
+  const auto& menus = tb::menuBar().menus;
+  for (size_t m = 0; m < menus.size(); ++m) {
+    const auto& items = menus[m]->model.items;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i].functionKey == number && items[i].enabled && !items[i].separator) {
+        tb::frontend().highlightMenu(int(m));
+        return (long(menus[m]->model.id) << 16) | long(i + 1);
       }
     }
   }
@@ -104,6 +197,7 @@ long MenuKey(short ch) { return findMenuKey(ch, false); }
 
 long MenuEvent(const EventRecord* event) {
   if (event == nullptr) return 0;
+  if (!(event->modifiers & cmdKey)) return findFunctionKey(*event);
   const short ch = short(event->message & charCodeMask);
   if (event->modifiers & shiftKey) {
     // A disabled Shift item takes its key: Shift-Command-Z does not undo

@@ -4,8 +4,13 @@
 // MenuSelect then pops the menu up and returns the choice.
 //
 // Implemented: menus with IDs, items with text, separators, Command-key
-// equivalents (shown as Ctrl) with or without Shift, enabled state and
-// checkmarks; MenuSelect, MenuKey, MenuEvent, HiliteMenu.
+// equivalents (shown as Ctrl) with or without Shift, function keys (F1)
+// through MenuEvent, enabled state and checkmarks; MenuSelect, MenuKey,
+// MenuEvent, HiliteMenu. As on other Linux programs, Alt with a title's
+// underlined letter, or F10 for the first menu, pulls a menu down from the
+// keyboard (the layer makes it a press on the title, so the program updates
+// its checkmarks as for the mouse); the arrow keys move to the neighbouring
+// menus and the items' letters choose.
 // Left out: hierarchical and pop-up menus, item icons and styles.
 #pragma once
 
@@ -26,8 +31,9 @@ void GetMenuItemText(MenuRef menu, short item, Str255 itemString);
 long MenuSelect(Point startPt);
 // Only items whose equivalent needs no Shift.
 long MenuKey(short ch);
-// A Command-key event: with Shift held an item that needs Shift comes
-// first, else the item MenuKey finds.
+// A key-down event's item: for a Command-key event with Shift held an item
+// that needs Shift comes first, else the item MenuKey finds; without Command
+// the item of a function key pressed alone (F1); 0 for anything else.
 long MenuEvent(const EventRecord* event);
 void EnableMenuItem(MenuRef menu, MenuItemIndex item);
 void DisableMenuItem(MenuRef menu, MenuItemIndex item);

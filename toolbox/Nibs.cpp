@@ -1,11 +1,16 @@
 // Nibs are text files, resources/<name>.nib, read when they are opened. The
-// format is described in resources/README.md.
+// format is described in resources/README.md. The resource files are compiled
+// into the program (Qt's resource system), so a copied or installed binary
+// finds them wherever it lies; VANTOR_RESOURCES names a folder to read
+// instead.
 #include "Nibs.h"
 
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <charconv>
 #include <climits>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -24,7 +29,16 @@ namespace tb {
 
 std::string resourceDirectory() {
   if (const char* dir = std::getenv("VANTOR_RESOURCES"); dir != nullptr && *dir != 0) return dir;
-  return VANTOR_RESOURCE_DIR;
+  return ":/vantor";
+}
+
+bool readResourceFile(const std::string& fileName, std::string& out) {
+  QFile file(QString::fromStdString(resourceDirectory() + "/" + fileName));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return false;
+  out.assign(bytes.constData(), size_t(bytes.size()));
+  return true;
 }
 
 // Splits a line into words; "quoted text" is one word.
@@ -117,8 +131,11 @@ bool parseNib(const std::string& text, NibRecord& nib) {
     } else if (section == InMenuBar && key == "item" && w.size() >= 2 && !bar->menus.empty()) {
       MenuItemModel item;
       item.text = utf8ToMacRoman(w[1]);
+      long number = 0;
       for (size_t i = 2; i < w.size(); ++i) {
         if (w[i] == "key" && i + 1 < w.size() && w[i + 1].size() == 1) item.commandKey = w[++i][0];
+        else if (w[i] == "fkey" && i + 1 < w.size() && resourceNumber(w[i + 1], 1, 12, number))
+          item.functionKey = static_cast<unsigned char>(number), ++i;
         else if (w[i] == "disabled") item.enabled = false;
         else if (w[i] == "shift") item.shiftKey = true;
         else return false;
@@ -205,6 +222,23 @@ bool createNibControl(WindowRef window, const std::vector<std::string>& w) {
   return true;
 }
 
+// picture "FILE" at TOP LEFT: a PNG among the resources drawn into the
+// content when the window is made, as its artwork.
+bool drawNibPicture(WindowRef window, const std::vector<std::string>& w) {
+  long top = 0, left = 0;
+  if (w.size() != 5 || w[2] != "at" || !resourceNumber(w[3], 0, SHRT_MAX, top) ||
+      !resourceNumber(w[4], 0, SHRT_MAX, left))
+    return false;
+  std::string bytes;
+  QImage picture;
+  if (!readResourceFile(w[1], bytes) ||
+      !picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size())))
+    return false;
+  QPainter painter(&window->port.image);
+  painter.drawImage(QPoint(int(left), int(top)), picture);
+  return true;
+}
+
 }  // namespace
 
 }  // namespace tb
@@ -213,12 +247,10 @@ OSStatus CreateNibReference(CFStringRef nibName, IBNibRef* outNibRef) {
   *outNibRef = nullptr;
   char name[256];
   if (nibName == nullptr || !CFStringGetCString(nibName, name, sizeof name, kCFStringEncodingUTF8)) return paramErr;
-  std::ifstream file(tb::resourceDirectory() + "/" + name + ".nib", std::ios::binary);
-  if (!file) return -43;  // file not found
-  std::ostringstream text;
-  text << file.rdbuf();
+  std::string text;
+  if (!tb::readResourceFile(std::string(name) + ".nib", text)) return -43;  // file not found
   auto* nib = new NibRecord;
-  if (!tb::parseNib(text.str(), *nib)) {
+  if (!tb::parseNib(text, *nib)) {
     delete nib;
     return paramErr;
   }
@@ -255,9 +287,12 @@ OSStatus CreateWindowFromNib(IBNibRef nibRef, CFStringRef name, WindowRef* outWi
   window->port.image.fill(tb::toQColor(nw.background));
   window->title = nw.title;
   for (const std::vector<std::string>& line : nw.extra) {
-    if (!line.empty() && line[0] == "control" && !tb::createNibControl(window, line)) {
+    const bool made = line.empty() || (line[0] == "control" && tb::createNibControl(window, line)) ||
+                      (line[0] == "picture" && tb::drawNibPicture(window, line)) ||
+                      (line[0] != "control" && line[0] != "picture");
+    if (!made) {
       DisposeWindow(window);
-      return paramErr;  // a control line that does not read
+      return paramErr;  // a control or picture line that does not read
     }
   }
   *outWindow = window;

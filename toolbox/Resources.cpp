@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <climits>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,8 +58,9 @@ namespace {
 bool readResources(std::vector<ResourceEntry>& out) {
   std::string name = QCoreApplication::applicationName().toStdString();
   if (name.empty()) name = "Vantor";
-  std::ifstream file(tb::resourceDirectory() + "/" + name + ".rsrc");
-  if (!file) return false;
+  std::string text;
+  if (!tb::readResourceFile(name + ".rsrc", text)) return false;
+  std::istringstream file(text);
   std::string line;
   while (std::getline(file, line)) {
     std::vector<std::string> w = tb::resourceWords(line);

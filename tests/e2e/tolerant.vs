@@ -1,6 +1,6 @@
 # After `tolerant` the run goes on where a strict one fails: steps that
-# cannot act are skipped, an alert or the colour picker that no step answers
-# is answered, work past the timeout gets Command-period, and a dialog left
+# cannot act are skipped, an alert, the colour picker or a menu that no step
+# answers is answered, work past the timeout gets Command-period, and a dialog left
 # open is cancelled at the end.
 tolerant
 timeout 2
@@ -21,6 +21,13 @@ drag grow plot by -1000 -1000
 repeat 831 key r
 wait 0
 expect text lines 1
+
+# A menu pulled down from the keyboard is closed with Escape before the
+# click acts.
+key option+p
+click content plot 20 20
+expect text line -1 "(x,y) = 0.5,0.5"
+expect menu none
 
 # Work that runs past the timeout gets Command-period, which stops it.
 menu "Parameters" "Iterations…"

@@ -105,11 +105,15 @@ check 0 "" render --map circle --omega 0.2 --plot density -o out/a.png
 [ -s help.txt ] && [ ! -s help.err ] || fail "expected the help on stdout only"
 for option in --map --formula --nu --x-range --mu-range --critical-point --plot --mu --n --t --x0 --omega \
   --bounds --size --axes --square --critical --shade --color \
-  --background --data --tile --script --desktop --virtual-clock; do
+  --background --data --tile --script --desktop --virtual-clock --version; do
   grep -q -- "$option" help.txt || fail "expected the help to name $option"
 done
 "$vantor" render --help | grep -q -- "--tile" || fail "expected render --help on stdout"
-"$vantor" --version | grep -q '^vantor [0-9]' || fail "expected --version to print the version"
+"$vantor" --version >version.txt 2>version.err || fail "expected --version to exit 0"
+grep -qx 'vantor [0-9][0-9.]*' version.txt && [ ! -s version.err ] ||
+  fail "expected 'vantor VERSION' on stdout only, found '$(cat version.txt)' and '$(cat version.err)'"
+"$vantor" --desktop 800x600 --version | grep -qx 'vantor [0-9][0-9.]*' ||
+  fail "expected --version after another option to print the version"
 
 # Ctrl+C: a large render stops with 130 and leaves neither picture nor temporary file.
 mkdir -p big

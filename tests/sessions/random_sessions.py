@@ -51,7 +51,7 @@ TYPEABLE_TEXTS = [t for t in HOSTILE_TEXTS if all(" " <= c <= "~" for c in t)]
 
 WINDOWS = ["front", "text", "plot", "plot2", "plot3", "\"Logistic\"", "\"Text\""]
 NAMED_KEYS = ["up", "down", "left", "right", "space", "return", "enter", "tab", "escape", "delete",
-              "forwarddelete", "home", "end", "pageup", "pagedown"]
+              "forwarddelete", "home", "end", "pageup", "pagedown", "f1", "f10"]
 # Command-key shortcuts of the menus, and some that are none; cmd+q quits
 # and comes only at the end.
 KEY_CHARACTERS = list("abcdefghijklmnoprstuvwxyzR0123456789.,[]-=/;'` ")

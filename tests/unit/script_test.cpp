@@ -82,7 +82,7 @@ TEST(ScriptSyntax, NamesTheLineAndTheFault) {
       {"expect exit within 0\n", 1, "the seconds to wait must be more than 0"},
       {"expect exit within 2\nquit\n", 2, "nothing can follow `expect exit`"},
       {"expect plots 1 2\n", 1, "unexpected 2 at the end of the line"},
-      {"key hyper+x\n", 1, "unknown modifier hyper (cmd, shift, option or control)"},
+      {"key hyper+x\n", 1, "unknown modifier hyper (cmd, shift, option, alt or control)"},
       {"key banana\n", 1, "unknown key banana (a character or a key name such as up, space, return)"},
       {"key r repeat -1\n", 1, "the number of repeats must not be negative"},
       {"wait -1\n", 1, "the seconds to wait must not be negative"},
@@ -209,6 +209,8 @@ TEST(ScriptKeys, BecomeMacCharacterAndKeyCodes) {
   }
 }
 
+// A key in the Menu phase goes to the open menu itself; with none open
+// (the phase set by hand here) it waits like the others.
 TEST(ScriptKeys, WaitWhileAMenuAnAlertOrAModalLoopHasTheFocus) {
   tb::script::Step step = stepOf("key space");
   for (Phase phase : {Phase::Menu, Phase::Alert, Phase::Busy}) {

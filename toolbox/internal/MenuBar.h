@@ -1,6 +1,7 @@
 // The Menu Manager's state: the installed menu bar.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "../Frontend.h"
@@ -12,8 +13,11 @@ struct MenuRecord {
 
 namespace tb {
 
+struct RawInput;
+
 struct MenuBarState {
   std::vector<MenuRecord*> menus;  // left to right, owned
+  bool openedByKeyboard = false;   // the next MenuSelect comes from Alt+letter or F10
   MenuBarState() = default;
   MenuBarState(const MenuBarState&) = delete;
   MenuBarState& operator=(const MenuBarState&) = delete;
@@ -23,7 +27,18 @@ struct MenuBarState {
 };
 MenuBarState& menuBar();
 
-// Replaces the menu bar and shows it.
+// Replaces the menu bar and shows it, giving each title and item an access
+// letter.
 void installMenuBar(const std::vector<MenuModel>& menus);
+
+// Access letters for texts, in order: each text's first initial that no
+// earlier text has taken, else any other letter of it still free, else 0.
+// Letters are ASCII and upper case; an empty text gets none.
+std::vector<char> accessKeysFor(const std::vector<std::string>& texts);
+
+// Whether a key press pulls a menu down (Alt with a title's access letter,
+// F10 for the first); if so, where on the title the press goes. The caller
+// sets openedByKeyboard when it makes the press.
+bool menuBarKeyPress(const RawInput& in, Point& titlePoint);
 
 }  // namespace tb

@@ -46,7 +46,12 @@ struct ResourceEntry {
 };
 
 namespace tb {
+// Where the resource files are: the folder VANTOR_RESOURCES names, else the
+// ones compiled into the program (":/vantor").
 std::string resourceDirectory();
+// The whole of a resource file (a name such as "Vantor.nib"); false when it
+// cannot be read.
+bool readResourceFile(const std::string& fileName, std::string& out);
 // Splits a line of a resource file into words; "quoted text" is one word
 // and # starts a comment.
 std::vector<std::string> resourceWords(const std::string& line);

@@ -30,7 +30,7 @@ class HeadlessFrontend : public Frontend {
   CursorShape cursor() const override { return cursor_; }
   void setMenuBar(const std::vector<MenuModel>&) override {}
   int menuAt(Point) const override { return -1; }
-  void openMenu(int, const MenuModel&) override {}
+  void openMenu(int, const MenuModel&, bool) override {}
   bool menuOpen() const override { return false; }
   int menuChoice() const override { return 0; }
   void highlightMenu(int) override {}

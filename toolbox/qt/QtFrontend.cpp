@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QLabel>
@@ -72,10 +74,68 @@ class MenuBarFilter : public QObject {
       case QEvent::KeyRelease:
       case QEvent::ShortcutOverride:
         return event->type() == QEvent::ShortcutOverride;  // no Alt navigation of our own
+      case QEvent::Shortcut: {
+        // Alt with a title's underlined letter: the bar's own shortcut takes
+        // the key before any widget sees it, so it goes to the layer as the
+        // key it is, which pulls the menu down through the program.
+        const QKeyCombination combination = static_cast<QShortcutEvent*>(event)->key()[0];
+        const int key = int(combination.key());
+        if (key < Qt::Key_A || key > Qt::Key_Z) return true;
+        RawInput in;
+        in.kind = InputKind::KeyDown;
+        in.charCode = static_cast<unsigned char>('a' + (key - Qt::Key_A));
+        in.keyCode = macKeyFor(key, QString(QChar(in.charCode)), false).keyCode;
+        in.modifiers = optionKey;
+        postInput(in);
+        in.kind = InputKind::KeyUp;
+        postInput(in);
+        return true;
+      }
       default:
         return false;
     }
   }
+};
+
+// A Mac Roman text with its access letter marked for Qt (&): where a word
+// begins with it, as the layer prefers initials, else its first occurrence.
+// A literal & is doubled.
+QString withAccessKey(const std::string& macRoman, char accessKey) {
+  QString text = QString::fromStdString(macRomanToUtf8(macRoman));
+  qsizetype at = -1;
+  for (qsizetype i = 0; i < text.size() && accessKey != 0; ++i) {
+    if (text[i].toUpper() != QChar(accessKey)) continue;
+    const bool initial = i == 0 || text[i - 1] == ' ';
+    if (at < 0 || initial) at = i;
+    if (initial) break;
+  }
+  QString marked;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (i == at) marked += '&';
+    marked += text[i];
+    if (text[i] == '&') marked += '&';
+  }
+  return marked;
+}
+
+// Left and Right in an open menu ask for the neighbouring menu, as in a
+// menu bar's own menus; the layer opens it.
+class MenuArrowFilter : public QObject {
+ public:
+  MenuArrowFilter(int& step, QObject* parent) : QObject(parent), step_(step) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Left && key != Qt::Key_Right) return false;
+    step_ = key == Qt::Key_Left ? -1 : 1;
+    static_cast<QMenu*>(watched)->hide();
+    return true;
+  }
+
+ private:
+  int& step_;
 };
 
 QCursor zoomCursor(bool zoomIn) {
@@ -267,7 +327,7 @@ void QtFrontend::setMenuBar(const std::vector<MenuModel>& menus) {
   menuBar_->clear();
   titles_.clear();
   for (const MenuModel& menu : menus) {
-    titles_.push_back(menuBar_->addAction(QString::fromStdString(macRomanToUtf8(menu.title))));
+    titles_.push_back(menuBar_->addAction(withAccessKey(menu.title, menu.accessKey)));
   }
 }
 
@@ -278,10 +338,12 @@ int QtFrontend::menuAt(Point where) const {
   return -1;
 }
 
-void QtFrontend::openMenu(int index, const MenuModel& model) {
+void QtFrontend::openMenu(int index, const MenuModel& model, bool fromKeyboard) {
   if (menu_) menu_->deleteLater();
   menu_ = new QMenu(window_.get());
+  menu_->installEventFilter(new MenuArrowFilter(menuStep_, menu_));
   menuChoice_ = 0;
+  menuStep_ = 0;
   menuOpen_ = true;
   openMenuIndex_ = index;
   for (size_t i = 0; i < model.items.size(); ++i) {
@@ -290,8 +352,9 @@ void QtFrontend::openMenu(int index, const MenuModel& model) {
       menu_->addSeparator();
       continue;
     }
-    QString text = QString::fromStdString(macRomanToUtf8(item.text));
+    QString text = withAccessKey(item.text, item.accessKey);
     if (item.commandKey != 0) text += QString(item.shiftKey ? "\tShift+Ctrl+" : "\tCtrl+") + QChar(item.commandKey);
+    else if (item.functionKey != 0) text += QString("\tF%1").arg(item.functionKey);
     QAction* action = menu_->addAction(text);
     action->setData(int(i + 1));
     action->setEnabled(item.enabled);
@@ -305,6 +368,30 @@ void QtFrontend::openMenu(int index, const MenuModel& model) {
   });
   QRect title = menuBar_->actionGeometry(titles_[size_t(index)]);
   menu_->popup(menuBar_->mapToGlobal(title.bottomLeft()));
+  if (fromKeyboard) {
+    for (QAction* action : menu_->actions()) {
+      if (!action->isSeparator() && action->isEnabled()) {
+        menu_->setActiveAction(action);
+        break;
+      }
+    }
+  }
+}
+
+bool QtFrontend::pressMenuKey(int qtKey, const std::string& text, UInt16 modifiers) {
+  if (!menu_ || !menuOpen_) return false;
+  const QString keyText = QString::fromStdString(text);
+  QKeyEvent press(QEvent::KeyPress, qtKey, qtModifiersFor(modifiers), keyText);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, qtModifiersFor(modifiers), keyText);
+  QPointer<QMenu> menu = menu_;
+  QCoreApplication::sendEvent(menu, &press);
+  if (menu) QCoreApplication::sendEvent(menu, &release);
+  return true;
+}
+
+int QtFrontend::highlightedMenuItem() const {
+  if (!menu_ || !menuOpen_ || menu_->activeAction() == nullptr) return 0;
+  return menu_->activeAction()->data().toInt();
 }
 
 Point QtFrontend::menuTitleCenter(int index) const {
@@ -385,6 +472,12 @@ void startFrontend(int& argc, char** argv, const LaunchOptions& options) {
   if (app == nullptr) {
     app = new QApplication(argc, argv);
     QApplication::setApplicationName("Vantor");
+    // The desktop entry and the icon theme know the program by this name
+    // (the Wayland app ID, the X11 class); the window shows the icon too.
+    QGuiApplication::setDesktopFileName("org.vantor.Vantor");
+    QIcon icon;
+    for (int size : {32, 64, 256}) icon.addFile(QString(":/vantor/icons/org.vantor.Vantor-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
     // Qt adopts the environment's locale; keep its language and character
     // set but write and read numbers with a point everywhere: the log,
     // titles, the clipboard and scripts must not change with the locale.

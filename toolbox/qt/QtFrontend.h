@@ -45,9 +45,11 @@ class QtFrontend : public Frontend, public FrontendAutomation {
   CursorShape cursor() const override { return cursor_; }
   void setMenuBar(const std::vector<MenuModel>& menus) override;
   int menuAt(Point where) const override;
-  void openMenu(int index, const MenuModel& menu) override;
+  void openMenu(int index, const MenuModel& menu, bool fromKeyboard) override;
   bool menuOpen() const override { return menuOpen_; }
   int menuChoice() const override { return menuChoice_; }
+  int menuStep() const override { return menuStep_; }
+  Point menuTitlePoint(int index) const override { return menuTitleCenter(index); }
   void highlightMenu(int index) override;
   void openAlert(const AlertRequest& alert) override;
   bool alertOpen() const override { return alertOpen_; }
@@ -63,6 +65,7 @@ class QtFrontend : public Frontend, public FrontendAutomation {
   bool clipboardText(std::string& utf8) override;
   QImage clipboardImage() override;
   QImage grabScreen() override;
+  void showHelp(const std::string& title, const std::string& markdownUtf8) override;
 
   FrontendAutomation* automation() override { return this; }
   void bringToFront() override;
@@ -70,6 +73,10 @@ class QtFrontend : public Frontend, public FrontendAutomation {
   Point menuTitleCenter(int index) const override;
   int openMenuIndex() const override { return menuOpen_ ? openMenuIndex_ : -1; }
   bool clickMenuItem(int item) override;
+  bool pressMenuKey(int qtKey, const std::string& text, UInt16 modifiers) override;
+  int highlightedMenuItem() const override;
+  std::string helpText() const override;
+  void closeHelp() override;
   bool pressAlertButton(int which) override;
   std::string alertMessage() const override;
   bool answerColorPicker(const RGBColor* color) override;
@@ -96,6 +103,8 @@ class QtFrontend : public Frontend, public FrontendAutomation {
   bool menuOpen_ = false;
   int openMenuIndex_ = -1;
   int menuChoice_ = 0;
+  int menuStep_ = 0;
+  QPointer<QWidget> help_;
   QPointer<QMessageBox> alert_;
   bool alertOpen_ = false;
   int alertChoice_ = 0;

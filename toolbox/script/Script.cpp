@@ -172,11 +172,13 @@ bool answer(int line, std::initializer_list<const char*> sources) {
   return false;
 }
 
-// In a tolerant run, an alert or the colour picker that the step does not
-// deal with is answered (Cancel where there is one) before the step goes on.
+// In a tolerant run, an alert, the colour picker or a menu (pulled down
+// from the keyboard) that the step does not deal with is answered (Cancel
+// where there is one, Escape for a menu) before the step goes on.
 bool answerUnexpected(int line) {
   Phase phase = driver().context.phase;
   if (phase == Phase::Alert) return answer(line, {"alert cancel", "alert ok"});
+  if (phase == Phase::Menu) return answer(line, {"key escape"});
   if (phase == Phase::ColorPicker) return answer(line, {"color cancel"});
   if (phase == Phase::FileDialog) return answer(line, {"save cancel"});
   return false;

@@ -144,6 +144,11 @@ std::function<Outcome(Context&)> parseDesktopExpect(Line& line);
 // The save dialog (ScriptFile.cpp): `save ...` and `expect save ...`.
 std::function<Outcome(Context&)> parseSaveCommand(Line& line);
 std::function<Outcome(Context&)> parseSaveExpect(Line& line);
+// The help window and the open menu as the keyboard walks it
+// (ScriptHelp.cpp): `help close`, `expect help ...`, `expect menu ...`.
+std::function<Outcome(Context&)> parseHelpCommand(Line& line);
+std::function<Outcome(Context&)> parseHelpExpect(Line& line);
+std::function<Outcome(Context&)> parseMenuExpect(Line& line);
 
 // Windows as a script names them: front, text, plot, plotN or a quoted
 // title prefix.

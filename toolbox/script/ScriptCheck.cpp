@@ -548,6 +548,8 @@ std::function<Outcome(Context&)> parseExpectCommand(Line& line, bool& endsProgra
   if (line.nextIsWord("desktop") || line.nextIsWord("status") || line.nextIsWord("item")) {
     return parseDesktopExpect(line);
   }
+  if (line.accept("help")) return parseHelpExpect(line);
+  if (line.accept("menu")) return parseMenuExpect(line);
   if (line.accept("windows")) return parseWindowsList(line);
   if (line.accept("plots")) {
     long n = line.integer("the number of plot windows");

@@ -124,6 +124,8 @@ struct KeyStroke {
   unsigned char charCode = 0;
   unsigned char keyCode = 0;
   EventModifiers modifiers = 0;
+  int qtKey = 0;     // the same key for a widget that has the keyboard (an open menu)
+  QString text;
 };
 
 struct NamedKey {
@@ -137,6 +139,10 @@ const NamedKey kNamedKeys[] = {
     {"enter", Qt::Key_Enter},   {"tab", Qt::Key_Tab},           {"escape", Qt::Key_Escape},
     {"delete", Qt::Key_Backspace}, {"forwarddelete", Qt::Key_Delete}, {"home", Qt::Key_Home},
     {"end", Qt::Key_End},       {"pageup", Qt::Key_PageUp},     {"pagedown", Qt::Key_PageDown},
+    {"f1", Qt::Key_F1},         {"f2", Qt::Key_F2},             {"f3", Qt::Key_F3},
+    {"f4", Qt::Key_F4},         {"f5", Qt::Key_F5},             {"f6", Qt::Key_F6},
+    {"f7", Qt::Key_F7},         {"f8", Qt::Key_F8},             {"f9", Qt::Key_F9},
+    {"f10", Qt::Key_F10},       {"f11", Qt::Key_F11},           {"f12", Qt::Key_F12},
 };
 
 // The key a person presses for one character, through the same mapping as
@@ -156,7 +162,7 @@ bool strokeForCharacter(QChar c, EventModifiers modifiers, KeyStroke& stroke) {
   }
   MacKey key = macKeyFor(qtKey, QString(c), (modifiers & shiftKey) != 0);
   if (key.charCode == 0 && key.keyCode == 0xFF) return false;
-  stroke = KeyStroke{key.charCode, key.keyCode, modifiers};
+  stroke = KeyStroke{key.charCode, key.keyCode, modifiers, qtKey, QString(c)};
   return true;
 }
 
@@ -197,9 +203,9 @@ std::function<Outcome(Context&)> parseKeyCommand(const std::string& command, Lin
     std::string m = keyText.substr(0, plus);
     if (m == "cmd") modifiers |= cmdKey;
     else if (m == "shift") modifiers |= shiftKey;
-    else if (m == "option") modifiers |= optionKey;
+    else if (m == "option" || m == "alt") modifiers |= optionKey;  // Option is the Alt key
     else if (m == "control") modifiers |= controlKey;
-    else line.fail("unknown modifier " + m + " (cmd, shift, option or control)");
+    else line.fail("unknown modifier " + m + " (cmd, shift, option, alt or control)");
     keyText = keyText.substr(plus + 1);
   }
   KeyStroke stroke;
@@ -207,7 +213,7 @@ std::function<Outcome(Context&)> parseKeyCommand(const std::string& command, Lin
   for (const NamedKey& named : kNamedKeys) {
     if (keyText == named.name) {
       MacKey key = macKeyFor(named.qtKey, QString(), (modifiers & shiftKey) != 0);
-      stroke = KeyStroke{key.charCode, key.keyCode, modifiers};
+      stroke = KeyStroke{key.charCode, key.keyCode, modifiers, named.qtKey, QString()};
       known = true;
     }
   }
@@ -223,6 +229,12 @@ std::function<Outcome(Context&)> parseKeyCommand(const std::string& command, Lin
   // keyboard as it goes to see whether to stop; other keys wait for it.
   const bool stops = stroke.keyCode == kVK_ANSI_Period && (stroke.modifiers & cmdKey) != 0;
   return [stroke, repeats, stops](Context& context) {
+    // An open menu has the keyboard: the key goes to it, as a person's does.
+    if (context.phase == Phase::Menu && frontend().automation() != nullptr) {
+      const std::string text = (stroke.modifiers & cmdKey) ? std::string() : stroke.text.toStdString();
+      if (frontend().automation()->pressMenuKey(stroke.qtKey, text, stroke.modifiers)) return Outcome::yield();
+      return Outcome::notNow();
+    }
     if (!takesInput(context.phase) && !(stops && context.phase == Phase::Working)) return Outcome::notNow();
     queueStroke(context.input, stroke, repeats);
     return Outcome::yield();

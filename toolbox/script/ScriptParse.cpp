@@ -250,6 +250,8 @@ void parseStep(Line& line, Step& step, int& copies) {
     step.run = parseSaveCommand(line);
   } else if (command == "clipboard") {
     step.run = parseClipboardCommand(line);
+  } else if (command == "help") {
+    step.run = parseHelpCommand(line);
   } else if (command == "press" || command == "release") {
     step.run = parseModifierCommand(command, line);
   } else if (command == "expect") {

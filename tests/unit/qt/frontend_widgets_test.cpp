@@ -59,7 +59,7 @@ TEST(FrontendWidgets, ClosedMenusAlertsAndColourPickersAreFreed) {
   const std::vector<CycleCase> cases = {
       {"menu pulls", 1000, liveWidgets<QMenu>,
        [plotIndex, &model](tb::QtFrontend& f) {
-         f.openMenu(plotIndex, model);
+         f.openMenu(plotIndex, model, false);
          f.clickMenuItem(99);  // no such item: the menu closes without a choice
          pumpWhile([&f] { return f.menuOpen(); });
        }},

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# CPack makes a .deb of the build: it holds the program, its desktop entry,
+# metainfo, icon and manual page under /usr, and depends on the libraries
+# the program links.
+set -uo pipefail
+build="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "deb: $*"; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log"; fail "expected cpack -G DEB to succeed, found it failing"; }
+deb=$(ls "$work"/*.deb 2>/dev/null | head -1)
+[ -n "$deb" ] || fail "expected a .deb in $work, found: $(ls "$work")"
+dpkg-deb -c "$deb" >"$work/contents.txt" || fail "expected dpkg-deb to list $deb"
+for file in ./usr/bin/vantor ./usr/share/applications/org.vantor.Vantor.desktop \
+  ./usr/share/metainfo/org.vantor.Vantor.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/org.vantor.Vantor.svg \
+  ./usr/share/icons/hicolor/48x48/apps/org.vantor.Vantor.png ./usr/share/man/man1/vantor.1 \
+  ./usr/share/doc/vantor/copyright; do
+  grep -q " $file\$" "$work/contents.txt" || fail "expected $file in the package, found: $(awk '{print $6}' "$work/contents.txt" | tr '\n' ' ')"
+done
+[ "$(dpkg-deb -f "$deb" Package)" = vantor ] || fail "expected the package vantor, found $(dpkg-deb -f "$deb" Package)"
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libqt6widgets6 libqt6gui6 libegl1 qt6-qpa-plugins; do
+  case "$depends" in *"$lib"*) ;; *) fail "expected the package to depend on $lib, found Depends: $depends" ;; esac
+done
+echo "deb: $(basename "$deb") holds the program and its files, Depends: $depends"

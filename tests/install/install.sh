@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks that the installed
+# program works on its own: run from another folder, with no resource
+# folder named, it opens its menus and windows from what is built into it,
+# its help shows the guide and its about box opens. Then the files
+# beside it: the desktop entry and metainfo validate, the icons are there
+# at every size, the manual page names every option of --help, and the
+# metainfo and the manual page carry the version the program reports.
+set -uo pipefail
+build="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "install: $*"; exit 1; }
+
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; fail "expected cmake --install to succeed, found it failing"; }
+vantor="$prefix/bin/vantor"
+[ -x "$vantor" ] || fail "expected an executable $vantor, found none"
+
+# The installed program, from a folder that holds nothing of the source.
+mkdir -p "$work/elsewhere"
+cat >"$work/elsewhere/installed.vs" <<'SCRIPT'
+expect windows plot text
+expect plot title "Logistic Map f=µ*x*(1-x), µ = 3.569946 n = 1"
+expect plot has #ff0000
+menu "Help" "Vantor Help"
+expect help contains "Bifurcation"
+help close
+expect help closed
+menu "Vantor" "About Vantor"
+expect windows other plot text
+key escape
+expect windows plot text
+SCRIPT
+(cd "$work/elsewhere" && env -u VANTOR_RESOURCES QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" \
+  "$vantor" --script installed.vs --virtual-clock >"$work/run.log" 2>&1) ||
+  { cat "$work/run.log"; fail "expected the installed program to pass its script, found the failure above"; }
+
+"$vantor" --version >"$work/version.txt" 2>&1 || fail "expected the installed --version to exit 0"
+grep -q '^vantor [0-9]' "$work/version.txt" || fail "expected 'vantor VERSION', found: $(cat "$work/version.txt")"
+
+version=$(sed 's/^vantor //' "$work/version.txt")
+share="$prefix/share"
+for file in applications/org.vantor.Vantor.desktop metainfo/org.vantor.Vantor.metainfo.xml \
+  icons/hicolor/scalable/apps/org.vantor.Vantor.svg man/man1/vantor.1 doc/vantor/copyright; do
+  [ -s "$share/$file" ] || fail "expected share/$file installed, found none"
+done
+for size in 16 24 32 48 64 128 256; do
+  png="$share/icons/hicolor/${size}x${size}/apps/org.vantor.Vantor.png"
+  [ -s "$png" ] || fail "expected the ${size}px icon at $png, found none"
+  found=$(identify -format '%wx%h' "$png" 2>/dev/null)
+  [ "$found" = "${size}x${size}" ] || fail "expected the ${size}px icon to be ${size}x${size}, found $found"
+done
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$share/applications/org.vantor.Vantor.desktop" >"$work/dfv.log" 2>&1 ||
+    { cat "$work/dfv.log"; fail "expected the desktop entry to validate, found the errors above"; }
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$share/metainfo/org.vantor.Vantor.metainfo.xml" >"$work/as.log" 2>&1 ||
+    { cat "$work/as.log"; fail "expected the metainfo to validate, found the errors above"; }
+fi
+grep -q "<release version=\"$version\"" "$share/metainfo/org.vantor.Vantor.metainfo.xml" ||
+  fail "expected the metainfo to name the release $version, found: $(grep '<release ' "$share/metainfo/org.vantor.Vantor.metainfo.xml")"
+grep -q "^\.TH VANTOR 1 .*\"Vantor $version\"" "$share/man/man1/vantor.1" ||
+  fail "expected the manual page to be of Vantor $version, found: $(grep '^\.TH' "$share/man/man1/vantor.1")"
+grep -q '^Exec=vantor$' "$share/applications/org.vantor.Vantor.desktop" ||
+  fail "expected the desktop entry to run vantor, found: $(grep ^Exec= "$share/applications/org.vantor.Vantor.desktop")"
+
+# Every option the usage names is in the manual page.
+"$vantor" --help >"$work/help.txt"
+for option in $(grep -o -- '--[a-z][a-z0-9-]*' "$work/help.txt" | sort -u); do
+  grep -q -- "$(printf '%s' "$option" | sed 's/-/\\\\-/g')" "$share/man/man1/vantor.1" ||
+    fail "expected the manual page to describe $option, found it missing"
+done
+echo "install: the installed program ran its script from another folder; desktop entry, metainfo, icons and manual page are in place"
