@@ -12,3 +12,5 @@ void doMap(int theItem);
 void doParam(int theItem);
 void doWindow(int theItem);
 void updateMenus();
+// The Plot menu's item of the parameter plane; 0 when there is none.
+short planeMenuItem();

@@ -123,7 +123,8 @@ bool drawRows(PlotData& plot, int firstRow, int rowCount, std::string& error,
     // framebuffer: every vertex keeps the window coordinates it has in a
     // whole picture.
     glViewport(0, -bottomUp, width, height);
-    plot.draw(bounds);
+    // The band's rows: plots computed row by row compute only these.
+    plot.draw(Rect{short(top), bounds.left, short(top + rows), bounds.right});
     done += rows;
     if (progress) progress(done);
   }
