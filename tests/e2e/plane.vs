@@ -86,6 +86,12 @@ expect alert "Tongues is 1 (rotation numbers) or 0 (the plane)."
 alert ok
 expect plot plane tongues
 
+# The picture and the numbers leave as those of the other plot types.
+menu "Edit" "Copy"
+expect clipboard image 694 694
+menu "File" "Export Data As…"
+save plane-tongues.csv
+
 # Another plot type and back: the plane keeps its settings.
 menu "Plot" "Bifurcation"
 expect plot plane off
