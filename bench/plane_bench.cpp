@@ -2,7 +2,7 @@
 // pattern AB, 50 transient and 500 averaged steps, drawn in a plot window
 // (workers, colours, pixels, present) against its arithmetic floor: the same
 // map steps and slope products for every pixel, inline, on the same threads,
-// with nothing else. Also the same plane with a logarithm a step, which the
+// with nothing else. Also that floor with a logarithm a step, which the
 // renormalised product replaces.
 #include <benchmark/benchmark.h>
 
@@ -60,7 +60,24 @@ double floorPixel(double a, double b) {
   return (std::log(product) + double(exponent) * std::log(2.0)) / kAveraged;
 }
 
-void BM_PlaneArithmeticFloor(benchmark::State& state) {
+// The floor's arithmetic with a logarithm a step in place of the product.
+double floorPixelByLogs(double a, double b) {
+  double x = 0.5;
+  for (SInt32 i = 0; i < kTransient; i += 2) {
+    x = (a * x) * (1 - x);
+    x = (b * x) * (1 - x);
+  }
+  double sum = 0;
+  const double mus[2] = {a, b};
+  for (SInt32 i = 0; i < kAveraged; ++i) {
+    x = (mus[i & 1] * x) * (1 - x);
+    sum += std::log(std::fabs(mus[(i + 1) & 1] * (1 - 2 * x)));
+  }
+  return sum / kAveraged;
+}
+
+template <double (*pixel)(double, double)>
+void planeOnAllCores(benchmark::State& state) {
   const PlaneGrid g = grid();
   const int threads = planeThreads();
   std::vector<double> values(size_t(kSide) * kSide);
@@ -69,7 +86,7 @@ void BM_PlaneArithmeticFloor(benchmark::State& state) {
     for (int t = 0; t < threads; ++t) {
       workers.emplace_back([&, t] {
         for (int row = t; row < kSide; row += threads) {
-          for (int c = 0; c < kSide; ++c) values[size_t(row) * kSide + size_t(c)] = floorPixel(g.xAt(c), g.yAt(row));
+          for (int c = 0; c < kSide; ++c) values[size_t(row) * kSide + size_t(c)] = pixel(g.xAt(c), g.yAt(row));
         }
       });
     }
@@ -77,6 +94,8 @@ void BM_PlaneArithmeticFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(values.data());
   }
 }
+
+void BM_PlaneArithmeticFloor(benchmark::State& state) { planeOnAllCores<floorPixel>(state); }
 BENCHMARK(BM_PlaneArithmeticFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlaneRedraw(benchmark::State& state) {
@@ -86,30 +105,7 @@ void BM_PlaneRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaneRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PlaneLogarithmAStep(benchmark::State& state) {
-  logistic m;
-  PlanePoint p;
-  p.map = &m;
-  p.pattern = "AB";
-  p.transient = kTransient;
-  p.averaged = kAveraged;
-  const PlaneGrid g = grid();
-  const int threads = planeThreads();
-  std::vector<double> values(size_t(kSide) * kSide);
-  for (auto _ : state) {
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-      workers.emplace_back([&, t] {
-        for (int row = t; row < kSide; row += threads) {
-          for (int c = 0; c < kSide; ++c)
-            values[size_t(row) * kSide + size_t(c)] = lyapunovByLogs(p, g.xAt(c), g.yAt(row));
-        }
-      });
-    }
-    for (std::thread& w : workers) w.join();
-    benchmark::DoNotOptimize(values.data());
-  }
-}
+void BM_PlaneLogarithmAStep(benchmark::State& state) { planeOnAllCores<floorPixelByLogs>(state); }
 BENCHMARK(BM_PlaneLogarithmAStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

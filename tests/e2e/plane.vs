@@ -20,9 +20,17 @@ click content plot 347 347
 # a = b = 3 is the first period doubling: an exponent just below zero.
 expect text line -1 "(a,b) = 3,3 lambda = -0.006670161739199"
 
+# A rubber band zooms into the plane's upper left quarter.
+menu "Window" "Zoom In"
+drag content plot 0 0 to content plot 347 347
+expect plot bounds 2 3 3 4
+expect plot title "Logistic Map f=µ*x*(1-x), Plane AB, a= (2.000000,3.000000) b= (3.000000,4.000000)"
+
 # Escaping orbits (a and b near 5) show the neutral grey.
 menu "Window" "View Bounds…"
+dialog set 1 "2"
 dialog set 2 "5"
+dialog set 3 "2"
 dialog set 4 "5"
 dialog ok
 expect plot pixel 680 10 #808080
