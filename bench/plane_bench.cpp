@@ -6,6 +6,7 @@
 // renormalised product replaces.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -82,10 +83,13 @@ void planeOnAllCores(benchmark::State& state) {
   const int threads = planeThreads();
   std::vector<double> values(size_t(kSide) * kSide);
   for (auto _ : state) {
+    // Rows handed out one at a time, as the plane's workers take them, so
+    // that a core slowed by other work does not hold the rest back.
+    std::atomic<int> next{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
-      workers.emplace_back([&, t] {
-        for (int row = t; row < kSide; row += threads) {
+      workers.emplace_back([&] {
+        for (int row = next++; row < kSide; row = next++) {
           for (int c = 0; c < kSide; ++c) values[size_t(row) * kSide + size_t(c)] = pixel(g.xAt(c), g.yAt(row));
         }
       });
@@ -96,16 +100,16 @@ void planeOnAllCores(benchmark::State& state) {
 }
 
 void BM_PlaneArithmeticFloor(benchmark::State& state) { planeOnAllCores<floorPixel>(state); }
-BENCHMARK(BM_PlaneArithmeticFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaneArithmeticFloor)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PlaneRedraw(benchmark::State& state) {
   PlotData* plot = planePlotWindow();
   const Rect all{0, 0, kSide, kSide};
   for (auto _ : state) plot->draw(all);
 }
-BENCHMARK(BM_PlaneRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaneRedraw)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PlaneLogarithmAStep(benchmark::State& state) { planeOnAllCores<floorPixelByLogs>(state); }
-BENCHMARK(BM_PlaneLogarithmAStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaneLogarithmAStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
