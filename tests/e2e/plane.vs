@@ -99,6 +99,8 @@ menu "Edit" "Copy"
 expect clipboard image 694 694
 menu "File" "Export Data As…"
 save plane-tongues.csv
+menu "File" "Save Picture As…"
+save plane-tongues.png
 
 # Another plot type and back: the plane keeps its settings.
 menu "Plot" "Bifurcation"
