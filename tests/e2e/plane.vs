@@ -2,6 +2,12 @@
 # classic window, the plane's dialog and its refusals, a click, the circle
 # map's tongues, and Command-period during a long plane.
 
+# Short orbits and a smaller window keep the many redraws below quick.
+drag grow plot by -300 -300
+expect plot size 394 394
+menu "Parameters" "Iterations…"
+dialog set 1 "60"
+dialog ok
 menu "Plot" "Parameter Plane"
 expect plot plane lyapunov
 expect plot bounds 2 4 2 4
@@ -9,20 +15,20 @@ expect plot title "Logistic Map f=µ*x*(1-x), Plane AB, a= (2.000000,4.000000) b
 menu "Plot"
 expect checks "Plot" "Parameter Plane" "Axes"
 expect plot pattern "AB"
-expect plot transient 50
-expect plot averaged 500
+expect plot transient 6
+expect plot averaged 60
 # Chaos in blues top right, order in golds bottom left, no escape grey.
-expect plot pixel 600 40 #3070a0 within 40
-expect plot pixel 60 620 #f0c850 within 90
+expect plot pixel 340 23 #3070a0 within 40
+expect plot pixel 34 352 #f0c850 within 90
 expect plot lacks #808080
 
-click content plot 347 347
+click content plot 197 197
 # a = b = 3 is the first period doubling: an exponent just below zero.
-expect text line -1 "(a,b) = 3,3 lambda = -0.006670161739199"
+expect text line -1 "(a,b) = 3,3 lambda = -0.04336443412502"
 
 # A rubber band zooms into the plane's upper left quarter.
 menu "Window" "Zoom In"
-drag content plot 0 0 to content plot 347 347
+drag content plot 0 0 to content plot 197 197
 expect plot bounds 2 3 3 4
 expect plot title "Logistic Map f=µ*x*(1-x), Plane AB, a= (2.000000,3.000000) b= (3.000000,4.000000)"
 
@@ -33,13 +39,13 @@ dialog set 2 "5"
 dialog set 3 "2"
 dialog set 4 "5"
 dialog ok
-expect plot pixel 680 10 #808080
+expect plot pixel 386 6 #808080
 
 menu "Parameters" "Plane…"
 expect dialog rows 3
 expect dialog field 1 "AB"
-expect dialog field 2 "50"
-expect dialog field 3 "500"
+expect dialog field 2 "6"
+expect dialog field 3 "60"
 dialog set 1 "ABX"
 dialog ok
 expect alert "The pattern can have only the letters A and B."
@@ -63,7 +69,7 @@ dialog set 3 "0"
 dialog ok
 expect alert "At least one step must be averaged."
 alert ok
-expect plot averaged 500
+expect plot averaged 60
 
 menu "Parameters" "Plane…"
 dialog set 1 "BBBBBBAAAAAA"
@@ -80,6 +86,8 @@ expect plot bounds 0 2 0 2
 menu "Parameters" "Plane…"
 expect dialog rows 4
 expect dialog field 4 "0"
+# Long enough a transient for the orbit to lock on its cycle.
+dialog set 2 "100"
 dialog set 4 "1"
 dialog ok
 expect plot plane tongues
@@ -96,7 +104,7 @@ expect plot plane tongues
 
 # The picture and the numbers leave as those of the other plot types.
 menu "Edit" "Copy"
-expect clipboard image 694 694
+expect clipboard image 394 394
 menu "File" "Export Data As…"
 save plane-tongues.csv
 menu "File" "Save Picture As…"
