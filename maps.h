@@ -31,6 +31,23 @@ enum plotEnum : uint8_t {
   showSquare = 8,
   showCritical = 9,
   showShade = 10,  // bifurcation pixels shaded by how often the orbit hits them
+  // The two-parameter plot; its Plot menu item is found by its text, after
+  // the show flags.
+  planePlot = 20,
+};
+
+// What the parameter plane shows: the Lyapunov exponent over (a, b), the
+// parameter following the pattern step by step, or for the circle map its
+// rotation number over (omega, mu).
+enum class PlaneKind : uint8_t { lyapunov, tongues };
+
+// The settings of a plot's parameter plane; a negative count follows the
+// map's t (t/10 transient steps, t averaged).
+struct PlaneSettings {
+  char pattern[65] = "AB";
+  SInt32 transient = -1;
+  SInt32 averaged = -1;
+  PlaneKind kind = PlaneKind::lyapunov;
 };
 
 // Pixel arithmetic works in double; these conversions saturate so that an
@@ -73,6 +90,11 @@ class Map {
   virtual double f(double y);
   virtual double df(double x);
   virtual double xCrit();
+  // One step of f (n = 1) at parameter m, and |f'| at x for parameter m: for
+  // sweeps that change the parameter every step. Const, so that worker
+  // threads can share one map.
+  virtual double step(double x, double m) const;
+  virtual double slope(double x, double m) const;
 
   void setTime(long time);
   void setTime();
@@ -104,6 +126,8 @@ class logistic : public Map {
   logistic();
   double f(double y) override;
   double df(double x) override;
+  double step(double x, double m) const override;
+  double slope(double x, double m) const override;
 };
 
 class cosine : public Map {
@@ -111,6 +135,8 @@ class cosine : public Map {
   cosine();
   double f(double y) override;
   double df(double x) override;
+  double step(double x, double m) const override;
+  double slope(double x, double m) const override;
   double xCrit() override { return 0; }
 };
 
@@ -119,6 +145,8 @@ class tangent : public Map {
   tangent();
   double f(double y) override;
   double df(double x) override;
+  double step(double x, double m) const override;
+  double slope(double x, double m) const override;
   double xCrit() override { return 0; }
 };
 
@@ -127,6 +155,8 @@ class cubic : public Map {
   cubic();
   double f(double y) override;
   double df(double x) override;
+  double step(double x, double m) const override;
+  double slope(double x, double m) const override;
   double xCrit() override;
 };
 
@@ -135,6 +165,8 @@ class exponential : public Map {
   exponential();
   double f(double y) override;
   double df(double x) override;
+  double step(double x, double m) const override;
+  double slope(double x, double m) const override;
   double xCrit() override { return -1 / mu; }
 };
 
@@ -143,6 +175,8 @@ class tent : public Map {
   tent();
   double f(double y) override;
   double df(double x) override;
+  double step(double x, double m) const override;
+  double slope(double x, double m) const override;
 };
 
 class circle : public Map {
@@ -152,6 +186,8 @@ class circle : public Map {
   void setParameter() override;
   double f(double y) override;
   double df(double x) override;
+  double step(double x, double m) const override;
+  double slope(double x, double m) const override;
   // Sets the rotation and gives the map the title of an edited circle map.
   void setOmega(double p2);
   double getOmega() const { return omega; }
@@ -236,6 +272,7 @@ class PlotData {
   // Takes over a map made elsewhere (a typed formula) as family `which`.
   void setMap(Map* map, int which);
   void getInitialPoint(Point where);
+  PlaneSettings& planeSettings() { return plane; }
 
  private:
   // The context's framebuffer, viewport, projection and fonts for the
@@ -258,6 +295,7 @@ class PlotData {
   int mapIndex;
   plotEnum plotType;
   int showSettings;
+  PlaneSettings plane;
   // The display-list bases of this context's two fonts; each context has its
   // own lists, so setDrawable hands these to the shared gFont pair.
   GLuint fontBase[2];

@@ -11,6 +11,7 @@
 #include "../toolbox/script/StateReaders.h"
 #include "events.h"
 #include "formulamap.h"
+#include "planedraw.h"
 #include "text.h"
 
 namespace {
@@ -81,6 +82,15 @@ void registerAutomation() {
     p.getCoordinates(&xmn, &xmx, &ymn, &ymx);
     return number(xmn) + " " + number(xmx) + " " + number(ymn) + " " + number(ymx);
   });
+  plotReader("plot.plane", [](PlotData& p, const Args&) -> Answer {
+    if (p.getPlotType() != planePlot) return std::string("off");
+    return std::string(planeKindOf(p) == PlaneKind::tongues ? "tongues" : "lyapunov");
+  });
+  plotReader("plot.pattern", [](PlotData& p, const Args&) -> Answer { return std::string(p.planeSettings().pattern); });
+  plotReader("plot.transient",
+             [](PlotData& p, const Args&) -> Answer { return number(transientSteps(p.planeSettings(), *p.map())); });
+  plotReader("plot.averaged",
+             [](PlotData& p, const Args&) -> Answer { return number(averagedSteps(p.planeSettings(), *p.map())); });
   plotReader("plot.point", [](PlotData& p, const Args& args) -> Answer {
     if (args.size() != 2) return std::nullopt;
     Point pt = p.windowCoordinates(vect{args[0], args[1]});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "events.h"
+#include "planeexport.h"
 #include "sweep.h"
 #include "windows.h"
 
@@ -109,6 +110,7 @@ const char* dataHeader(plotEnum type) {
     case densityPlot: return "bin_x,count";
     case lyapunovPlot: return "mu,lambda";
     case exitTimePlot: return "x,steps";
+    case planePlot: return "a,b,lambda";
     default: return "";
   }
 }
@@ -119,6 +121,11 @@ long long dataRowCount(PlotData& plot) {
   switch (plot.getPlotType()) {
     case cobWebPlot: return (long long)(m.t) + 1;
     case bifurcationPlot: return (long long)(c.num) * m.t;
+    case planePlot: {
+      Rect bounds;
+      GetLocalWindowBounds(plot.window(), bounds);
+      return (long long)(c.num) * (bounds.bottom - bounds.top);
+    }
     default: return c.num;
   }
 }
@@ -132,7 +139,10 @@ DataOutcome writePlotData(PlotData& plot, std::FILE* out, int part, int parts) {
   const long long total = dataRowCount(plot);
   const long long first = total * (part - 1) / parts;
   const long long end = total * part / parts;
-  if (part == 1 && std::fprintf(out, "%s\n", dataHeader(plot.getPlotType())) < 0) return DataOutcome::failed;
+  const bool plane = plot.getPlotType() == planePlot;
+  const char* header = plane ? planeDataHeader(plot) : dataHeader(plot.getPlotType());
+  if (part == 1 && std::fprintf(out, "%s\n", header) < 0) return DataOutcome::failed;
+  if (plane) return writePlaneRows(plot, out, first, end);
   RowWriter w(out, first, end);
   Map& m = *plot.map();
   const SweepColumns c = columnsOf(plot);

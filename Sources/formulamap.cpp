@@ -64,6 +64,10 @@ double formulaMap::f(double y) {
   return y;
 }
 
+double formulaMap::step(double, double) const { return std::numeric_limits<double>::quiet_NaN(); }
+
+double formulaMap::slope(double, double) const { return std::numeric_limits<double>::quiet_NaN(); }
+
 // The mean of log|f'| over the n points after x, as the built-in families
 // take it: each step's value is the next point and its derivative there.
 double formulaMap::df(double x) {

@@ -38,6 +38,11 @@ class formulaMap : public Map {
   double f(double y) override;
   double df(double x) override;
   double xCrit() override;
+  // A compiled formula keeps its registers in itself, so threads cannot
+  // share it: the parameter plane has no steps of a formula and shows its
+  // points as not-a-number.
+  double step(double x, double m) const override;
+  double slope(double x, double m) const override;
   // The definition with the current µ.
   FormulaDefinition definition() const;
 

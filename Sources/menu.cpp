@@ -2,6 +2,8 @@
 // on the frontmost plot window, whichever window is in front.
 #include "menu.h"
 
+#include <cstring>
+
 #include "../common/setValues.h"
 #include "../common/utilities.h"
 #include "../maps.h"
@@ -11,6 +13,7 @@
 #include "formuladialog.h"
 #include "formulamap.h"
 #include "main.h"
+#include "planedraw.h"
 #include "saveas.h"
 #include "text.h"
 #include "viewhistory.h"
@@ -47,7 +50,7 @@ void doCommand(long mResult) {
     case kPlotMenu:
       if (PlotData* data = GetPlotData()) {
         ViewChange change(data, "Plot Type");
-        data->toggleShow(plotEnum(theItem & 0xFF));
+        data->toggleShow(theItem > 0 && theItem == planeMenuItem() ? planePlot : plotEnum(theItem & 0xFF));
       }
       break;
     case kParamMenu:
@@ -139,6 +142,9 @@ void doParam(int theItem) {
       GetParams(desc, "dx=%lf", &gDelta);
       break;
     }
+    case 8:
+      choosePlaneSettings(*data);
+      break;
     default:
       break;
   }
@@ -203,6 +209,18 @@ void doHelp(int theItem) {
   }
 }
 
+short planeMenuItem() {
+  // Found by its text: the items before it may grow in number.
+  MenuRef plotMenu = GetMenuHandle(kPlotMenu);
+  if (plotMenu == nullptr) return 0;
+  for (short item = CountMenuItems(plotMenu); item > 0; --item) {
+    Str255 text;
+    GetMenuItemText(plotMenu, item, text);
+    if (text[0] == 15 && std::memcmp(text + 1, "Parameter Plane", 15) == 0) return item;
+  }
+  return 0;
+}
+
 void updateMenus() {
   updateUndoItems();
   PlotData* data = GetPlotData();
@@ -210,8 +228,10 @@ void updateMenus() {
   MenuRef plotMenu = GetMenuHandle(kPlotMenu);
   for (short item = 1; item <= kFormulaFamily; ++item) CheckMenuItem(mapMenu, item, false);
   for (short item = cobWebPlot; item <= exitTimePlot; ++item) CheckMenuItem(plotMenu, item, false);
+  const short plane = planeMenuItem();
+  if (plane > 0) CheckMenuItem(plotMenu, plane, false);
   if (data == nullptr) return;
-  CheckMenuItem(plotMenu, data->getPlotType(), true);
+  CheckMenuItem(plotMenu, data->getPlotType() == planePlot ? plane : short(data->getPlotType()), true);
   for (plotEnum flag : {showAxes, showSquare, showCritical, showShade})
     CheckMenuItem(plotMenu, flag, data->getShow(flag));
   CheckMenuItem(mapMenu, short(data->mapNumber()), true);

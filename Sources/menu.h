@@ -13,3 +13,5 @@ void doParam(int theItem);
 void doWindow(int theItem);
 void doHelp(int theItem);
 void updateMenus();
+// The Plot menu's item of the parameter plane; 0 when there is none.
+short planeMenuItem();

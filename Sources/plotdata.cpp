@@ -12,6 +12,7 @@
 #include "../maps.h"
 #include "aglFonts.h"
 #include "color.h"
+#include "planedraw.h"
 #include "text.h"
 #include "windows.h"
 
@@ -143,6 +144,12 @@ void PlotData::setStdScale() {
     case exitTimePlot:
       setCoordinates(theMap->xLow, theMap->xHigh, 0, 100);
       break;
+    case planePlot: {
+      double xmn, xmx, ymn, ymx;
+      planeStandardView(*this, xmn, xmx, ymn, ymx);
+      setCoordinates(xmn, xmx, ymn, ymx);
+      break;
+    }
     default:
       break;
   }
@@ -154,7 +161,7 @@ void PlotData::setView(plotEnum type, double xmn, double xmx, double ymn, double
 }
 
 void PlotData::toggleShow(plotEnum item) {
-  if (item >= cobWebPlot && item <= exitTimePlot) {
+  if ((item >= cobWebPlot && item <= exitTimePlot) || item == planePlot) {
     plotType = item;
     setStdScale();
     setTitle();
@@ -263,10 +270,14 @@ void PlotData::draw(Rect updateRect) {
     case exitTimePlot:
       theMap->exitTime(plot, xstart, dh, num);
       break;
+    case planePlot:
+      drawPlane(*this, updateRect);
+      break;
     default:
       break;
   }
   if (getShow(showAxes)) plotAxes();
+  if (plotType == planePlot && getShow(showAxes)) drawPlaneKey(*this);
   if (getShow(showSquare)) {
     glColor3fv(glGREEN);
     drawRect(vect{0, 0}, vect{1, 1});
@@ -314,6 +325,14 @@ void PlotData::setTitle() {
       xLabel = 'x';
       yLabel = 't';
       break;
+    case planePlot: {
+      std::snprintf(buffer, sizeof buffer, "%s", planeTitle(*this).c_str());
+      const bool tongues = planeKindOf(*this) == PlaneKind::tongues;
+      xLabel = tongues ? 'W' : 'a';  // omega and mu in the symbol font
+      yLabel = tongues ? 'm' : 'b';
+      xFont = yFont = tongues ? 1 : 0;
+      break;
+    }
     default:
       return;
   }
@@ -365,6 +384,10 @@ void PlotData::getInitialPoint(Point where) {
   SetPortWindowPort(plot);
   GlobalToLocal(&where);
   vect v = physicalCoordinates(where);
+  if (plotType == planePlot) {
+    logPlanePoint(*this, v);
+    return;
+  }
   printToText("(%c,%c) = %.13lg,%.13lg", xLabel, yLabel, v.x, v.y);
   if (plotType == cobWebPlot) {
     theMap->setInitial(v.x);

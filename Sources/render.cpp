@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "text.h"
@@ -40,6 +41,11 @@ PlotSettings plotSettingsOf(PlotData& plot) {
   GLfloat clear[4];
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
   s.background = std::array<float, 3>{clear[0], clear[1], clear[2]};
+  const PlaneSettings& plane = plot.planeSettings();
+  s.pattern = std::string(plane.pattern);
+  s.transient = plane.transient;
+  s.averaged = plane.averaged;
+  s.planeKind = plane.kind;
   return s;
 }
 
@@ -58,6 +64,12 @@ PlotData* openHiddenPlot(const PlotSettings& s, int width, int height) {
   SetWindowBackingScale(window, 1);
   if (s.family == kFormulaFamily && s.formula) plot->setMap(new formulaMap(*s.formula), kFormulaFamily);
   else plot->setMap(s.family == kFormulaFamily ? 1 : s.family);
+  // Before the plot type: the plane's standard view depends on its kind.
+  PlaneSettings& plane = plot->planeSettings();
+  if (s.pattern) std::snprintf(plane.pattern, sizeof plane.pattern, "%s", s.pattern->c_str());
+  if (s.transient) plane.transient = *s.transient;
+  if (s.averaged) plane.averaged = *s.averaged;
+  if (s.planeKind) plane.kind = *s.planeKind;
   if (s.type != cobWebPlot) plot->toggleShow(s.type);
   Map& m = *plot->map();
   if (s.omega && s.family == 7) static_cast<circle&>(m).setOmega(*s.omega);
@@ -125,7 +137,8 @@ bool drawRows(PlotData& plot, int firstRow, int rowCount, std::string& error,
     // framebuffer: every vertex keeps the window coordinates it has in a
     // whole picture.
     glViewport(0, -bottomUp, width, height);
-    plot.draw(bounds);
+    // The band's rows: plots computed row by row compute only these.
+    plot.draw(Rect{short(top), bounds.left, short(top + rows), bounds.right});
     done += rows;
     if (progress) progress(done);
   }

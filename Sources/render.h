@@ -35,6 +35,10 @@ struct PlotSettings {
   std::optional<bool> shade;
   std::optional<std::array<float, 3>> color;
   std::optional<std::array<float, 3>> background;
+  std::optional<std::string> pattern;       // the parameter plane's
+  std::optional<SInt32> transient;
+  std::optional<SInt32> averaged;
+  std::optional<PlaneKind> planeKind;
 };
 
 // Every setting of a plot as it is now.

@@ -2,6 +2,8 @@
 // std::from_chars: '.' whatever the locale, and the whole word or nothing.
 #include "renderargs.h"
 
+#include "plane.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -10,7 +12,7 @@
 namespace {
 
 const char* const kFamilies[] = {"logistic", "cosine", "cubic", "exponential", "tangent", "tent", "circle"};
-const char* const kTypes[] = {"cobweb", "bifurcation", "density", "lyapunov", "exit-time"};
+const char* const kTypes[] = {"cobweb", "bifurcation", "density", "lyapunov", "exit-time", "plane"};
 
 bool readDouble(const std::string& word, double& value) {
   const char* end = word.data() + word.size();
@@ -175,12 +177,31 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
       if (formulaOption.empty()) formulaOption = arg;
     } else if (arg == "--plot") {
       if (!value(arg, word)) return false;
-      const int k = indexIn(word, kTypes, 5);
+      const int k = indexIn(word, kTypes, 6);
       if (k < 0) {
-        error = arg + ": expected cobweb, bifurcation, density, lyapunov or exit-time, found '" + word + "'";
+        error = arg + ": expected cobweb, bifurcation, density, lyapunov, exit-time or plane, found '" + word + "'";
         return false;
       }
-      s.type = plotEnum(k + 1);
+      s.type = k == 5 ? planePlot : plotEnum(k + 1);
+    } else if (arg == "--pattern") {
+      if (!value(arg, word)) return false;
+      std::string problem;
+      if (!checkPattern(word, problem)) {
+        error = arg + ": " + problem + " Found '" + word + "'";
+        return false;
+      }
+      s.pattern = word;
+    } else if (arg == "--plane") {
+      if (!value(arg, word)) return false;
+      if (word != "lyapunov" && word != "tongues") {
+        error = arg + ": expected lyapunov or tongues, found '" + word + "'";
+        return false;
+      }
+      s.planeKind = word == "tongues" ? PlaneKind::tongues : PlaneKind::lyapunov;
+    } else if (arg == "--transient" || arg == "--averaged") {
+      SInt32 v;
+      if (!whole(arg, arg == "--transient" ? 0 : 1, v)) return false;
+      (arg == "--transient" ? s.transient : s.averaged) = v;
     } else if (arg == "--mu" || arg == "--x0" || arg == "--omega") {
       double v;
       if (!finite(arg, v)) return false;
@@ -285,6 +306,14 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
     error = "--omega: only the circle map has omega (give --map circle)";
     return false;
   }
+  if (s.planeKind == PlaneKind::tongues && s.family != 7) {
+    error = "--plane: only the circle map has tongues (give --map circle)";
+    return false;
+  }
+  if ((s.pattern || s.planeKind || s.transient || s.averaged) && s.type != planePlot) {
+    error = "--pattern, --plane, --transient and --averaged belong to the parameter plane (give --plot plane)";
+    return false;
+  }
   if (r.tileCount > r.height) {
     error = "--tile: " + std::to_string(r.tileCount) + " bands of a picture " + std::to_string(r.height) +
             " rows high leave some empty";
@@ -310,8 +339,8 @@ What to draw (unset values are those of a new plot window):
   --mu-range LOW HIGH the formula's mu range (default 0 4)
   --critical-point TEXT  the formula's critical point, a number or a formula
                       in mu (default none)
-  --plot TYPE         cobweb (default), bifurcation, density, lyapunov or
-                      exit-time
+  --plot TYPE         cobweb (default), bifurcation, density, lyapunov,
+                      exit-time or plane (the parameter plane)
   --mu X              the parameter
   --n N               the power of the map drawn, f^n (1 or more)
   --t N               the iterations (0 or more)
@@ -325,6 +354,10 @@ What to draw (unset values are those of a new plot window):
   --shade on|off      bifurcation pixels shaded by density (default off)
   --color #rrggbb     the map's colour (default #0000ff)
   --background #rrggbb  the background (default #ffffff)
+  --pattern AB        the plane's pattern of A and B, 1 to 64 letters
+  --plane KIND        lyapunov (default) or tongues (the circle map's)
+  --transient N       the plane's steps before averaging (default t/10)
+  --averaged N        the plane's steps averaged (default t, 1 or more)
 
 What to write:
   --size WxH          the picture's size, 16x16 to 16384x16384 (default 700x700)

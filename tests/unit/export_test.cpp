@@ -169,7 +169,7 @@ TEST(ExportTest, DensityCountsEveryPointOfTheOrbitInItsBin) {
 }
 
 TEST(ExportTest, PartsJoinedAreTheWhole) {
-  for (plotEnum type : {cobWebPlot, bifurcationPlot, densityPlot}) {
+  for (plotEnum type : {cobWebPlot, bifurcationPlot, densityPlot, planePlot}) {
     PlotData* plot = plotOf(1, type);
     ASSERT_NE(plot, nullptr);
     const std::string whole = exported(*plot);

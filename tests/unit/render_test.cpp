@@ -32,7 +32,7 @@ std::string firstDifference(const QImage& expected, const QImage& found) {
   return {};
 }
 
-const plotEnum kTypes[] = {cobWebPlot, bifurcationPlot, densityPlot, lyapunovPlot, exitTimePlot};
+const plotEnum kTypes[] = {cobWebPlot, bifurcationPlot, densityPlot, lyapunovPlot, exitTimePlot, planePlot};
 
 // A state away from every default, so that a setting lost on the way shows.
 PlotSettings unusualSettings(plotEnum type) {
@@ -47,6 +47,11 @@ PlotSettings unusualSettings(plotEnum type) {
   s.critical = true;
   s.color = std::array<float, 3>{0.8f, 0.2f, 0.4f};
   s.background = std::array<float, 3>{0.1f, 0.15f, 0.2f};
+  if (type == planePlot) {
+    s.pattern = "AAB";
+    s.transient = 7;
+    s.averaged = 90;
+  }
   return s;
 }
 

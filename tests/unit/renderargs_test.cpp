@@ -33,6 +33,14 @@ TEST(RenderArgsTest, GoodLinesGiveTheirRequest) {
              << "expected every value unset, to be the new window's";
          EXPECT_EQ(r.picturePath, "a.png") << "expected the picture a.png, found " << r.picturePath;
        }},
+      {"--map circle --plot plane --plane tongues --pattern ABBA --transient 3 --averaged 9 -o a.png",
+       [](const RenderRequest& r) {
+         EXPECT_EQ(r.settings.type, planePlot) << "expected the parameter plane, found " << int(r.settings.type);
+         EXPECT_TRUE(r.settings.planeKind == PlaneKind::tongues) << "expected the tongues";
+         EXPECT_EQ(r.settings.pattern.value_or("?"), "ABBA") << "expected the pattern ABBA";
+         EXPECT_EQ(r.settings.transient.value_or(-1), 3) << "expected 3 transient steps";
+         EXPECT_EQ(r.settings.averaged.value_or(-1), 9) << "expected 9 averaged steps";
+       }},
       {"--map circle --plot exit-time --omega 0.25 --data d.csv",
        [](const RenderRequest& r) {
          EXPECT_EQ(r.settings.family, 7) << "expected the circle map (7), found " << r.settings.family;
@@ -85,6 +93,13 @@ TEST(RenderArgsTest, GoodLinesGiveTheirRequest) {
 TEST(RenderArgsTest, BadLinesNameTheOptionAtFault) {
   const std::pair<const char*, const char*> cases[] = {
       {"--frobnicate -o a.png", "--frobnicate"},
+      {"--plot plane --pattern ABC -o a.png", "--pattern"},
+      {"--plot plane --pattern AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAB -o a.png", "--pattern"},
+      {"--plot plane --plane spiral -o a.png", "--plane"},
+      {"--plot plane --plane tongues -o a.png", "--plane"},
+      {"--plot plane --averaged 0 -o a.png", "--averaged"},
+      {"--plot plane --transient -1 -o a.png", "--transient"},
+      {"--pattern AB -o a.png", "--pattern"},
       {"stray -o a.png", "stray"},
       {"--size 0x5 -o a.png", "--size"},
       {"--size 15x700 -o a.png", "--size"},

@@ -99,7 +99,7 @@ TEST(ScriptSyntax, NamesTheLineAndTheFault) {
       {"expect plot colour 1\n", 1,
        "unknown window property colour (title, content, size, visible, hidden, front, pixel, has, lacks, line, "
        "lines, contains, contents, family, formula, mu, n, t, x0, xt, type, axes, square, critical, shade, bounds, dh, "
-       "dv)"},
+       "dv, plane, pattern, transient, averaged)"},
   };
   for (const SyntaxCase& c : cases) {
     std::vector<tb::script::Step> steps;

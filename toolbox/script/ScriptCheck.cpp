@@ -351,6 +351,30 @@ Check parseWindowProperty(Line& line) {
       return Outcome::fail(what, found->empty() ? std::string("a built-in family") : quote(*found));
     });
   }
+  if (property == "plane") {
+    const std::string kind = line.word("lyapunov, tongues or off");
+    if (!line.failed() && kind != "lyapunov" && kind != "tongues" && kind != "off")
+      line.fail("expected lyapunov, tongues or off, found " + kind);
+    return onWindow(selector, [=](WindowRef w) {
+      const std::string what = name + " plane " + kind;
+      std::optional<std::string> found = inspect("plot.plane", w);
+      if (!found) return Outcome::fail(what, "a window that is no plot (" + windowKind(w) + ")");
+      return *found == kind ? Outcome::done() : Outcome::fail(what, *found);
+    });
+  }
+  if (property == "pattern") {
+    const std::string expected = line.text("the pattern");
+    return onWindow(selector, [=](WindowRef w) {
+      const std::string what = name + " pattern " + quote(expected);
+      std::optional<std::string> found = inspect("plot.pattern", w);
+      if (!found) return Outcome::fail(what, "a window that is no plot (" + windowKind(w) + ")");
+      return *found == expected ? Outcome::done() : Outcome::fail(what, quote(*found));
+    });
+  }
+  if (property == "transient" || property == "averaged") {
+    long value = line.integer(property.c_str());
+    return plotNumber(selector, property, double(value), Tolerance{true, 0});
+  }
   if (property == "n" || property == "t") {
     long value = line.integer(property == "n" ? "n" : "t");
     return plotNumber(selector, property, double(value), Tolerance{true, 0});
@@ -362,7 +386,8 @@ Check parseWindowProperty(Line& line) {
   }
   line.fail("unknown window property " + property +
             " (title, content, size, visible, hidden, front, pixel, has, lacks, line, lines, contains, contents, "
-            "family, formula, mu, n, t, x0, xt, type, axes, square, critical, shade, bounds, dh, dv)");
+            "family, formula, mu, n, t, x0, xt, type, axes, square, critical, shade, bounds, dh, dv, plane, "
+            "pattern, transient, averaged)");
   return {};
 }
 

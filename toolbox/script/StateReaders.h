@@ -13,6 +13,9 @@
 //   plot.bounds   "xmin xmax ymin ymax"
 //   plot.formula  the formula of a typed family in UTF-8; empty for a built-in one
 //   plot.point    args {x, y}: "h v", the window point of a map point
+//   plot.plane    "lyapunov" or "tongues" for a parameter plane, else "off"
+//   plot.pattern  the plane's pattern of A and B
+//   plot.transient plot.averaged  the plane's steps, one number each
 //   gDelta gScaleOn
 #pragma once
 
