@@ -1,6 +1,7 @@
 // The formula family: checking a definition, the steps and the Lyapunov term.
 #include "formulamap.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -14,6 +15,22 @@ bool rangeIsGood(double low, double high) { return std::isfinite(low) && std::is
 // As the built-in families: the mean of the terms so far once
 // Command-period stops a long average.
 inline bool stopRequested(SInt32 k) { return (k & 0x3FFF) == 0x3FFF && userCancel(); }
+
+unsigned long long newMapId() {
+  static std::atomic<unsigned long long> next{1};
+  return next++;
+}
+
+// The calling thread's copy of a map's formula, made on its first step.
+formula::Program& threadCopy(unsigned long long mapId, const formula::Program& pristine) {
+  thread_local unsigned long long copiedFrom = 0;
+  thread_local formula::Program copy;
+  if (copiedFrom != mapId) {
+    copy = pristine;
+    copiedFrom = mapId;
+  }
+  return copy;
+}
 
 }  // namespace
 
@@ -43,9 +60,10 @@ bool checkFormulaDefinition(const FormulaDefinition& definition, std::string& me
   return true;
 }
 
-formulaMap::formulaMap(const FormulaDefinition& definition) : definition_(definition) {
+formulaMap::formulaMap(const FormulaDefinition& definition) : definition_(definition), id_(newMapId()) {
   formula::Error error;
   step_.compile(definition.text, error);
+  pristine_ = step_;
   if (!definition.critical.empty()) critical_.compile(definition.critical, error, formula::kUsesMu | formula::kUsesNu);
   mu = definition.mu;
   muLow = definition.muLow;
@@ -64,9 +82,19 @@ double formulaMap::f(double y) {
   return y;
 }
 
-double formulaMap::step(double, double) const { return std::numeric_limits<double>::quiet_NaN(); }
+double formulaMap::step(double x, double m) const {
+  formula::Program& program = threadCopy(id_, pristine_);
+  program.setParameters(m, definition_.nu);
+  return program(x);
+}
 
-double formulaMap::slope(double, double) const { return std::numeric_limits<double>::quiet_NaN(); }
+double formulaMap::slope(double x, double m) const {
+  formula::Program& program = threadCopy(id_, pristine_);
+  program.setParameters(m, definition_.nu);
+  double derivative = 0;
+  program.withDerivative(x, derivative);
+  return std::fabs(derivative);
+}
 
 // The mean of log|f'| over the n points after x, as the built-in families
 // take it: each step's value is the next point and its derivative there.

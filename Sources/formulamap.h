@@ -38,9 +38,8 @@ class formulaMap : public Map {
   double f(double y) override;
   double df(double x) override;
   double xCrit() override;
-  // A compiled formula keeps its registers in itself, so threads cannot
-  // share it: the parameter plane has no steps of a formula and shows its
-  // points as not-a-number.
+  // A compiled formula keeps its registers in itself, so each thread that
+  // steps the map (the parameter plane's workers) runs a copy of its own.
   double step(double x, double m) const override;
   double slope(double x, double m) const override;
   // The definition with the current µ.
@@ -50,4 +49,8 @@ class formulaMap : public Map {
   FormulaDefinition definition_;
   formula::Program step_;
   formula::Program critical_;
+  // What the threads copy: never run, so it can be read while f runs.
+  formula::Program pristine_;
+  // Tells this map's copies from those of a map made since at its address.
+  unsigned long long id_;
 };

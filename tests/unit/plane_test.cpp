@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "Sources/formulamap.h"
 #include "Sources/plane.h"
 #include "maps.h"
 
@@ -249,6 +250,37 @@ TEST(PlaneRunner, ThreadsGiveTheSamePlaneAsOneThreadPixelForPixel) {
                               << differing;
     }
   }
+}
+
+// A typed formula steps in every worker thread with a copy of its own: the
+// typed logistic map gives the built-in map's plane, on one thread and on
+// several, and two formulas made one after the other never share a copy.
+TEST(PlaneRunner, ATypedFormulaGivesTheBuiltInPlaneOnEveryThread) {
+  logistic builtIn;
+  FormulaDefinition typed;
+  typed.text = "mu*x*(1-x)";
+  const PlaneGrid grid{41, 2.0, 41 / 2.0, 4.0, 23 / 2.0};
+  const std::vector<double> expected = computePlane(pointOf(builtIn, "AB", 20, 100), grid, 0, 23, 1);
+  for (int threads : {1, 2, 3}) {
+    formulaMap formula(typed);
+    const std::vector<double> found = computePlane(pointOf(formula, "AB", 20, 100), grid, 0, 23, threads);
+    ASSERT_EQ(found.size(), expected.size()) << threads << " threads: expected " << expected.size()
+                                             << " values, found " << found.size();
+    int differing = 0, notANumber = 0;
+    for (size_t i = 0; i < found.size(); ++i) {
+      notANumber += std::isnan(found[i]) && !std::isnan(expected[i]);
+      differing += !(std::fabs(found[i] - expected[i]) <= 1e-9 * std::max(1.0, std::fabs(expected[i])));
+    }
+    EXPECT_EQ(notANumber, 0) << threads << " threads: expected no point lost to not-a-number, found " << notANumber;
+    EXPECT_EQ(differing, 0) << threads << " threads: expected every exponent within 1e-9 of the built-in's, found "
+                            << differing << " apart";
+  }
+  FormulaDefinition doubled = typed;
+  doubled.text = "2*mu*x*(1-x)";
+  formulaMap first(typed), second(doubled);
+  const PlanePoint firstPoint = pointOf(first, "A", 0, 1), secondPoint = pointOf(second, "A", 0, 1);
+  EXPECT_NE(planeValueAt(firstPoint, 3.0, 3.0), planeValueAt(secondPoint, 3.0, 3.0))
+      << "expected two formulas to give their own exponents, found the same";
 }
 
 TEST(PlaneRunner, APartOfThePlaneIsThoseRowsOfTheWhole) {
