@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "planedraw.h"
+
 std::string coordinateText(double value, double pixel) {
   char buffer[64];
   if (!std::isfinite(value)) {
@@ -37,6 +39,16 @@ std::string statusTextFor(plotEnum type, vect at, double dh, double dv) {
          coordinateText(at.y, 1 / dv);
 }
 
+std::string planeStatusText(const PlanePoint& point, vect at, double dh, double dv) {
+  const bool tongues = point.kind == PlaneKind::tongues;
+  std::string text = std::string(tongues ? "\xCE\xA9" : "a") + " = " + coordinateText(at.x, 1 / dh) + "  " +
+                     (tongues ? "\xC2\xB5" : "b") + " = " + coordinateText(at.y, 1 / dv);
+  if (point.map == nullptr || (long long)point.transient + point.averaged > kLongestStatusPoint) return text;
+  char value[64];
+  std::snprintf(value, sizeof value, "%.6g", planeValueAt(point, at.x, at.y));
+  return text + "  " + (tongues ? "rotation" : "\xCE\xBB") + " = " + value;
+}
+
 std::string statusTextAt(Point where) {
   WindowPtr window = nullptr;
   if (FindWindow(where, &window) != inContent) return std::string();
@@ -47,7 +59,9 @@ std::string statusTextAt(Point where) {
   SetPortWindowPort(window);
   GlobalToLocal(&where);
   SetPort(saved);
-  return statusTextFor(data->getPlotType(), data->physicalCoordinates(where), data->hScale(), data->vScale());
+  const vect at = data->physicalCoordinates(where);
+  if (data->getPlotType() == planePlot) return planeStatusText(planePointOf(*data), at, data->hScale(), data->vScale());
+  return statusTextFor(data->getPlotType(), at, data->hScale(), data->vScale());
 }
 
 void followMouse() {

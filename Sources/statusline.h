@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../maps.h"
+#include "plane.h"
 
 // A value written with just enough significant digits that the values of
 // neighbouring pixels, `pixel` apart, read differently.
@@ -13,6 +14,13 @@ std::string coordinateText(double value, double pixel);
 // Lyapunov, x and the count for density, x and the steps for exit time.
 // UTF-8. dh and dv are the plot's pixels per map unit.
 std::string statusTextFor(plotEnum type, vect at, double dh, double dv);
+// "a = 3.2  b = 3.7  λ = -0.12" over a Lyapunov plane, "Ω = …  µ = …
+// rotation = …" over the circle map's tongues: the point and the value the
+// plane shows there, computed afresh. Over a plane whose points take more
+// than kLongestStatusPoint steps the value is left out, so that moving the
+// mouse never waits for it.
+inline constexpr long long kLongestStatusPoint = 200000;
+std::string planeStatusText(const PlanePoint& point, vect at, double dh, double dv);
 // The text for the mouse at a global point: a plot's coordinates over its
 // content, else nothing.
 std::string statusTextAt(Point where);
