@@ -18,6 +18,7 @@
 #include "toolbox/internal/WindowRecord.h"
 #include "toolbox/internal/EventQueue.h"
 #include "unit/keys.h"
+#include "unit/resource_folder.h"
 #include "unit/while_waiting.h"
 
 namespace {
@@ -466,24 +467,7 @@ TEST(AnimateCursor, AdvancesAtMostOnceEvery30Ticks) {
 
 // ---- The version and the about box
 
-class VersionTest : public testing::Test {
- protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("VANTOR_RESOURCES")) saved_ = old;
-    char pattern[] = "/tmp/vantor-resources-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    if (saved_) setenv("VANTOR_RESOURCES", saved_->c_str(), 1);
-    else unsetenv("VANTOR_RESOURCES");
-    std::filesystem::remove_all(dir_);
-  }
-  void write(const std::string& name, const std::string& text) const { std::ofstream(dir_ + "/" + name) << text; }
-  void use() const { setenv("VANTOR_RESOURCES", dir_.c_str(), 1); }
-  std::string dir_;
-  std::optional<std::string> saved_;
-};
+using VersionTest = ResourceFolder;
 
 TEST_F(VersionTest, TheShippedVersionIsTheProjects) {
   Str255 version;
@@ -536,7 +520,7 @@ TEST_F(VersionTest, BundleFirstThenResourceThenNothing) {
     std::filesystem::remove(dir_ + "/Vantor.rsrc");
     if (c.info) write("Info.conf", *c.info);
     if (c.rsrc) write("Vantor.rsrc", *c.rsrc);
-    use();
+    useFolder();
     Str255 version;
     setPascal(version, "untouched");
     EXPECT_EQ(c.result, GetVersionString(version)) << c.name << ": result";
