@@ -57,18 +57,9 @@ if grep -qi "could not load the qt platform plugin\|falling back\|xcb" "$work/ap
   status=1
 fi
 
-kill -TERM "$app"
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app" 2>/dev/null; then
-  echo "wayland: expected Vantor to end on SIGTERM through its quit event, found it still running"
-  status=1
-else
-  wait "$app"; code=$?
-  if [ "$code" -ne 0 ]; then
-    echo "wayland: expected exit status 0 after SIGTERM, found $code"
-    status=1
-  fi
-fi
+# shellcheck source=quit_check.sh
+source "$(dirname "$0")/quit_check.sh"
+expect_quit_on_sigterm wayland "$app" || status=1
 for script in menu_keyboard help; do
   [ -n "$scripts" ] || break
   if ! WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland XDG_CONFIG_HOME="$work/config-$script" \

@@ -41,17 +41,8 @@ if [ "${red:-0}" -le 300 ] || [ "${white:-0}" -le 100000 ] || [ "${blue:-0}" -le
   status=1
 fi
 
-kill -TERM "$app"
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app" 2>/dev/null; then
-  echo "smoke: expected Vantor to end on SIGTERM through its quit event, found it still running"
-  status=1
-else
-  wait "$app"; code=$?
-  if [ "$code" -ne 0 ]; then
-    echo "smoke: expected exit status 0 after SIGTERM, found $code"
-    status=1
-  fi
-fi
+# shellcheck source=quit_check.sh
+source "$(dirname "$0")/quit_check.sh"
+expect_quit_on_sigterm smoke "$app" || status=1
 [ "$status" -eq 0 ] && echo "smoke: the X11 front end drew the plot (red=$red white=$white blue=$blue) and quit on SIGTERM"
 exit "$status"
