@@ -94,3 +94,24 @@ TEST(MenuLetters, TheBarsOwnShortcutReachesTheLayerAsTheKey) {
   EXPECT_EQ(indexOf(kFileMenu), fe->menuAt(event.where))
       << "expected the File title pressed, found title " << fe->menuAt(event.where);
 }
+
+// A Command key shows the menu it chose by highlighting that menu's title,
+// whichever position the menu has in the bar.
+TEST(MenuLetters, ACommandKeyHighlightsItsOwnMenu) {
+  if (GetMenuHandle(kMapMenu) == nullptr) SetupMenus();
+  tb::QtFrontend* fe = tb::qtFrontend();
+  ASSERT_NE(nullptr, fe) << "expected the Qt front end, found none";
+  struct Case {
+    char key;
+    const char* title;  // as the bar shows it
+  };
+  const Case cases[] = {{'B', "&Plot"}, {'P', "P&arameters"}, {'R', "&Window"}, {'2', "&Map"}};
+  for (const Case& c : cases) {
+    const long chosen = MenuKey(c.key);
+    EXPECT_NE(0, chosen) << "expected Ctrl+" << c.key << " to choose an item, found none";
+    QAction* active = fe->mainWindow()->menuBar()->activeAction();
+    const std::string found = active != nullptr ? active->text().toStdString() : std::string("(none)");
+    EXPECT_EQ(c.title, found) << "expected Ctrl+" << c.key << " to highlight " << c.title << ", found " << found;
+    HiliteMenu(0);
+  }
+}
