@@ -2,6 +2,7 @@
 // sweeps, density histogram and exit times. The sweeps are computed in
 // Sources/sweep.h and drawn by the sinks of Sources/sweepdraw.h; the caller
 // has made the plot's context current.
+#include <cstdio>
 #include <vector>
 
 #include "../maps.h"
@@ -22,8 +23,12 @@ SweepPace::Present presenter(WindowPtr plot, std::function<void()> drawPending) 
   };
 }
 
+// In the log, and for a few seconds in the status line.
 void reportStop(int done, int of, const char* what) {
   printToText("Redraw stopped: %d of %d %s", done, of, what);
+  char message[96];
+  std::snprintf(message, sizeof message, "Redraw stopped: %d of %d %s", done, of, what);
+  ShowStatusMessage(message);
 }
 
 }  // namespace

@@ -141,7 +141,12 @@ void drawPlane(PlotData& plot, const Rect& rows) {
       lastPresent = std::chrono::steady_clock::now();
     }
   }
-  if (stopped) printToText("Plane stopped: %d of %d rows drawn", drawn, end - first);
+  if (stopped) {
+    printToText("Plane stopped: %d of %d rows drawn", drawn, end - first);
+    char message[96];
+    std::snprintf(message, sizeof message, "Plane stopped: %d of %d rows drawn", drawn, end - first);
+    ShowStatusMessage(message);
+  }
 }
 
 void drawPlaneKey(PlotData& plot) {

@@ -78,12 +78,15 @@ std::function<Outcome(Context&)> parseDesktopExpect(Line& line) {
   if (line.accept("item")) return parseItemExpect(line);
   line.accept("status");
   const bool message = line.accept("message");
+  const bool part = line.accept("contains");
   std::string expected = line.text(message ? "the status message" : "the status line's text");
   return whenReadable([=]() {
     FrontendAutomation* fe = frontend().automation();
     std::string found = fe == nullptr ? std::string() : message ? fe->statusMessage() : fe->statusText();
-    if (found == expected) return Outcome::done();
-    return Outcome::fail(std::string(message ? "status message " : "status ") + quote(expected), quote(found));
+    if (part ? found.find(expected) != std::string::npos : found == expected) return Outcome::done();
+    return Outcome::fail(std::string(message ? "status message " : "status ") + (part ? "containing " : "") +
+                             quote(expected),
+                         quote(found));
   });
 }
 
