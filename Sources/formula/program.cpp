@@ -52,11 +52,53 @@ static inline __attribute__((always_inline)) double applyInline(Op op, double a,
 
 double apply(Op op, double a, double b) { return applyInline(op, a, b); }
 
+// Each instruction jumps straight to the next one's code (GCC's labels as
+// values): one indirect jump per instruction, each predicted on its own,
+// where a loop around one switch shares a single jump among all of them.
 void Program::run() {
   double* r = regs_.data();
-  for (const Instruction& in : code_) {
-    r[in.dst] = applyInline(in.op, r[in.a], r[in.b]);
-  }
+  const Instruction* in = code_.data();
+  const Instruction* const end = in + code_.size();
+  if (in == end) return;
+  static void* const kCode[] = {
+      &&add,  &&sub,  &&mul,  &&div,  &&pow,  &&neg,   &&sin,  &&cos, &&tan, &&asin, &&acos, &&atan,
+      &&sinh, &&cosh, &&tanh, &&exp,  &&log,  &&sqrt,  &&abs,  &&floor, &&ceil, &&min, &&max,  &&mod,
+  };
+  static_assert(sizeof kCode / sizeof kCode[0] == size_t(Op::Mod) + 1, "one label per operation, in Op's order");
+#define VANTOR_NEXT                   \
+  if (++in == end) return;            \
+  goto* kCode[static_cast<int>(in->op)]
+#define VANTOR_OP(label, op)                                        \
+  label:                                                            \
+  r[in->dst] = applyInline(Op::op, r[in->a], r[in->b]);             \
+  VANTOR_NEXT;
+  goto* kCode[static_cast<int>(in->op)];
+  VANTOR_OP(add, Add)
+  VANTOR_OP(sub, Sub)
+  VANTOR_OP(mul, Mul)
+  VANTOR_OP(div, Div)
+  VANTOR_OP(pow, Pow)
+  VANTOR_OP(neg, Neg)
+  VANTOR_OP(sin, Sin)
+  VANTOR_OP(cos, Cos)
+  VANTOR_OP(tan, Tan)
+  VANTOR_OP(asin, Asin)
+  VANTOR_OP(acos, Acos)
+  VANTOR_OP(atan, Atan)
+  VANTOR_OP(sinh, Sinh)
+  VANTOR_OP(cosh, Cosh)
+  VANTOR_OP(tanh, Tanh)
+  VANTOR_OP(exp, Exp)
+  VANTOR_OP(log, Log)
+  VANTOR_OP(sqrt, Sqrt)
+  VANTOR_OP(abs, Abs)
+  VANTOR_OP(floor, Floor)
+  VANTOR_OP(ceil, Ceil)
+  VANTOR_OP(min, Min)
+  VANTOR_OP(max, Max)
+  VANTOR_OP(mod, Mod)
+#undef VANTOR_OP
+#undef VANTOR_NEXT
 }
 
 double Program::withDerivative(double x, double& derivative) {
