@@ -286,7 +286,19 @@ def sanitizer_environment():
 SANITIZER_MARKS = ["ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "SUMMARY: UndefinedBehavior"]
 
 
+# LeakSanitizer's own tracer now and then crashes while the program's
+# threads end; the run says nothing of the program then and is made again.
+TRACER_CRASH = "Tracer caught signal"
+
+
 def run_script(vantor, text, work, timeout, memory_mb):
+    kind, output = run_script_once(vantor, text, work, timeout, memory_mb)
+    if kind is not None and TRACER_CRASH in output:
+        kind, output = run_script_once(vantor, text, work, timeout, memory_mb)
+    return kind, output
+
+
+def run_script_once(vantor, text, work, timeout, memory_mb):
     """Runs one script; returns (kind, detail) where kind is None on a pass."""
     path = os.path.join(work, "session.vs")
     with open(path, "w", encoding="utf-8") as f:
