@@ -33,26 +33,31 @@ struct PatternMus {
 };
 
 // The steps of one map: Step::step(x, m) and Step::slope(x, m).
+// kEscapeShowsInSlope: a slope taken at an infinite or not-a-number point is
+// itself not finite, so the product's bounds check also catches an escape.
 struct VirtualStep {
+  static constexpr bool kEscapeShowsInSlope = false;
   const Map& map;
   double step(double x, double m) const { return map.step(x, m); }
   double slope(double x, double m) const { return map.slope(x, m); }
 };
 
-#define VANTOR_STEP(Name, family)                                                      \
+#define VANTOR_STEP(Name, family, escapeShows)                                         \
   struct Name {                                                                        \
+    static constexpr bool kEscapeShowsInSlope = escapeShows;                           \
     double step(double x, double m) const { return mapsteps::family##Step(x, m); }     \
     double slope(double x, double m) const { return mapsteps::family##Slope(x, m); }   \
   };
-VANTOR_STEP(LogisticStep, logistic)
-VANTOR_STEP(CosineStep, cosine)
-VANTOR_STEP(TangentStep, tangent)
-VANTOR_STEP(CubicStep, cubic)
-VANTOR_STEP(ExponentialStep, exponential)
-VANTOR_STEP(TentStep, tent)
+VANTOR_STEP(LogisticStep, logistic, true)
+VANTOR_STEP(CosineStep, cosine, true)
+VANTOR_STEP(TangentStep, tangent, true)
+VANTOR_STEP(CubicStep, cubic, true)
+VANTOR_STEP(ExponentialStep, exponential, true)
+VANTOR_STEP(TentStep, tent, false)  // its slope is |µ| wherever x is
 #undef VANTOR_STEP
 
 struct CircleStep {
+  static constexpr bool kEscapeShowsInSlope = true;
   double omega;
   double step(double x, double m) const { return mapsteps::circleStep(x, omega, m); }
   double slope(double x, double m) const { return mapsteps::circleSlope(x, m); }
@@ -87,7 +92,7 @@ double lyapunovWith(const Step& s, const PlanePoint& p, double a, double b, cons
       // one parameter gives the one-parameter sweep's sum exactly.
       const double d = s.slope(x, pm.mus[k]);
       const double q = product * d;
-      if (q > kSmallProduct && q < kLargeProduct && x - x == 0) {
+      if (q > kSmallProduct && q < kLargeProduct && (Step::kEscapeShowsInSlope || x - x == 0)) {
         product = q;
         continue;
       }
