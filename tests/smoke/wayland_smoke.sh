@@ -7,6 +7,8 @@
 # directory given second) run there: menus pulled down by the mouse and the
 # keyboard are popups of the compositor's, the help is a window of its own.
 set -uo pipefail
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
 vantor="$1"
 scripts="${2:-}"
 work="$(mktemp -d)"
@@ -29,23 +31,17 @@ WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland XDG_CONFIG_HOME="$work/config"
   "$vantor" --desktop 1024x768 >"$work/app.log" 2>&1 &
 app=$!
 
-count() {  # pixels of one colour in the screenshot
-  convert "$work/shot.png" -fill black +opaque "$1" -fill white -opaque "$1" -format '%[fx:mean*w*h]' info: 2>/dev/null |
-    cut -d. -f1
-}
-
 red=0 white=0 blue=0
 for _ in $(seq 80); do
   sleep 0.25
   rm -f "$work"/wayland-screenshot-*.png
   (cd "$work" && WAYLAND_DISPLAY="$socket" timeout 10 weston-screenshooter >/dev/null 2>&1) || continue
   mv "$work"/wayland-screenshot-*.png "$work/shot.png" 2>/dev/null || continue
-  red=$(count '#FF0000'); white=$(count '#FFFFFF'); blue=$(count '#0000FF')
-  [ "${red:-0}" -gt 300 ] && [ "${white:-0}" -gt 100000 ] && [ "${blue:-0}" -gt 100 ] && break
+  shows_cobweb "$work/shot.png" && break
 done
 
 status=0
-if [ "${red:-0}" -le 300 ] || [ "${white:-0}" -le 100000 ] || [ "${blue:-0}" -le 100 ]; then
+if ! shows_cobweb "$work/shot.png"; then
   echo "wayland: expected a drawn cobweb plot (red > 300, white > 100000, blue > 100 pixels)," \
        "found red=$red white=$white blue=$blue"
   cp "$work/shot.png" /tmp/vantor-wayland-failed.png 2>/dev/null && echo "wayland: screenshot kept in /tmp/vantor-wayland-failed.png"
@@ -57,8 +53,6 @@ if grep -qi "could not load the qt platform plugin\|falling back\|xcb" "$work/ap
   status=1
 fi
 
-# shellcheck source=quit_check.sh
-source "$(dirname "$0")/quit_check.sh"
 expect_quit_on_sigterm wayland "$app" || status=1
 for script in menu_keyboard help; do
   [ -n "$scripts" ] || break

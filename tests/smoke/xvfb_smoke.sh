@@ -4,6 +4,8 @@
 # on a white plot, the blue orbit. Then SIGTERM must end it through the quit
 # event with status 0.
 set -uo pipefail
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
 vantor="$1"
 work="$(mktemp -d)"
 trap 'kill "$app" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
@@ -19,21 +21,15 @@ display=":$(head -n1 "$work/display" 2>/dev/null)"
 DISPLAY="$display" QT_QPA_PLATFORM=xcb "$vantor" --desktop 1024x768 >"$work/app.log" 2>&1 &
 app=$!
 
-count() {  # pixels of one colour in the screenshot
-  convert "$work/shot.png" -fill black +opaque "$1" -fill white -opaque "$1" -format '%[fx:mean*w*h]' info: 2>/dev/null |
-    cut -d. -f1
-}
-
 red=0 white=0 blue=0
 for _ in $(seq 80); do
   sleep 0.25
   import -display "$display" -window root "$work/shot.png" 2>/dev/null || continue
-  red=$(count '#FF0000'); white=$(count '#FFFFFF'); blue=$(count '#0000FF')
-  [ "${red:-0}" -gt 300 ] && [ "${white:-0}" -gt 100000 ] && [ "${blue:-0}" -gt 100 ] && break
+  shows_cobweb "$work/shot.png" && break
 done
 
 status=0
-if [ "${red:-0}" -le 300 ] || [ "${white:-0}" -le 100000 ] || [ "${blue:-0}" -le 100 ]; then
+if ! shows_cobweb "$work/shot.png"; then
   echo "smoke: expected a drawn cobweb plot (red > 300, white > 100000, blue > 100 pixels)," \
        "found red=$red white=$white blue=$blue"
   cp "$work/shot.png" /tmp/vantor-smoke-failed.png 2>/dev/null && echo "smoke: screenshot kept in /tmp/vantor-smoke-failed.png"
@@ -41,8 +37,6 @@ if [ "${red:-0}" -le 300 ] || [ "${white:-0}" -le 100000 ] || [ "${blue:-0}" -le
   status=1
 fi
 
-# shellcheck source=quit_check.sh
-source "$(dirname "$0")/quit_check.sh"
 expect_quit_on_sigterm smoke "$app" || status=1
 [ "$status" -eq 0 ] && echo "smoke: the X11 front end drew the plot (red=$red white=$white blue=$blue) and quit on SIGTERM"
 exit "$status"

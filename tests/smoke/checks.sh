@@ -1,0 +1,36 @@
+# Sourced by the smoke tests of the real front ends (X11 under Xvfb, Wayland
+# under weston): what their screenshot must show, and how Vantor must end.
+
+# Pixels of one colour in the screenshot FILE.
+# usage: count_colour FILE '#RRGGBB'
+count_colour() {
+  convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:mean*w*h]' info: 2>/dev/null |
+    cut -d. -f1
+}
+
+# Whether the screenshot FILE shows the first cobweb plot: the red graph of
+# f on a white plot and the blue orbit. Sets red, white and blue.
+# usage: shows_cobweb FILE
+shows_cobweb() {
+  red=$(count_colour "$1" '#FF0000'); white=$(count_colour "$1" '#FFFFFF'); blue=$(count_colour "$1" '#0000FF')
+  [ "${red:-0}" -gt 300 ] && [ "${white:-0}" -gt 100000 ] && [ "${blue:-0}" -gt 100 ]
+}
+
+# Sends SIGTERM to a running Vantor and checks that it ends through its quit
+# event with status 0 within five seconds (returns 1 and says why otherwise).
+# usage: expect_quit_on_sigterm NAME PID
+expect_quit_on_sigterm() {
+  local name="$1" pid="$2" code
+  kill -TERM "$pid"
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "$name: expected Vantor to end on SIGTERM through its quit event, found it still running"
+    return 1
+  fi
+  wait "$pid"; code=$?
+  if [ "$code" -ne 0 ]; then
+    echo "$name: expected exit status 0 after SIGTERM, found $code"
+    return 1
+  fi
+  return 0
+}
