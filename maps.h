@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/view.h"
 #include "toolbox/Carbon.h"
 
 // A colour as OpenGL takes it: red, green, blue in 0..1.
@@ -201,16 +202,11 @@ class circle : public Map {
 #define BADCOORDINATES "You must have xmin<xmax and ymin<ymax."
 #define UNSHOWABLECOORDINATES "These bounds are too close together or too far apart to show."
 
-// View bounds a plot can use: xmn < xmx and ymn < ymx with finite extents.
-bool boundsAreValid(double xmn, double xmx, double ymn, double ymx);
-
-// The widest or tallest picture a view is ever drawn at.
-inline constexpr int kLargestPictureSide = 16384;
-
-// The one rule for whether a view can be shown, whoever sets it (the bounds
-// dialog, the zoom): valid bounds, both finite, whose pixel scales stay
-// finite and above zero at every picture size up to kLargestPictureSide.
-bool viewIsShowable(double xmn, double xmx, double ymn, double ymx);
+// The rule for showable views lives in the core; the application uses it
+// under its own names.
+using core::boundsAreValid;
+using core::kLargestPictureSide;
+using core::viewIsShowable;
 
 // The plot object of one plot window: its context, map, plot type, show
 // flags, view bounds and the scales between map and window coordinates.
