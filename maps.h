@@ -200,7 +200,6 @@ class circle : public Map {
 
 #define NO_OPENGL "You must have the OpenGL Library installed"
 #define BADCOORDINATES "You must have xmin<xmax and ymin<ymax."
-#define UNSHOWABLECOORDINATES "These bounds are too close together or too far apart to show."
 
 // The rule for showable views lives in the core; the application uses it
 // under its own names.

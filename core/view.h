@@ -2,6 +2,9 @@
 // the wheel, typed formulas and `vantor render`.
 #pragma once
 
+// What the rule says of a view it refuses.
+#define UNSHOWABLECOORDINATES "These bounds are too close together or too far apart to show."
+
 namespace core {
 
 // The widest or tallest picture a view is ever drawn at.

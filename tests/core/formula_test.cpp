@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "Sources/formula/formula.h"
+#include "core/formula/formula.h"
 
 namespace {
 
