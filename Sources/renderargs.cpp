@@ -398,10 +398,10 @@ What to draw (unset values are those of a new plot window):
 
 What to write:
   --size WxH          the picture's size, 16x16 to 16384x16384 (default 700x700)
-  -o, --output FILE   the picture as PNG (- for standard output)
-  --data FILE         the numbers behind the picture as CSV (- for standard
-                      output); a link is followed, a FIFO or device written
-                      into, and only a regular file replaced
+  -o, --output FILE   the picture as PNG
+  --data FILE         the numbers behind the picture as CSV
+                      For both, - is standard output; a FIFO or a device is
+                      written into, a link's target replaced, a folder refused
   --tile I/N          only band I (from 1) of N horizontal bands of the
                       picture, and part I of N of the CSV rows
 

@@ -251,7 +251,7 @@ else
   [ -z "$(ls -A outs/ro)" ] || fail "a read-only folder: expected nothing in it, found: $(ls -A outs/ro)"
   if $root; then
     unshare -m sh -c 'mount -t tmpfs -o size=8k tmpfs outs/full && "$@"; s=$?; ls -A outs/full >full.ls; exit $s' sh \
-      "$vantor" render --plot bifurcation --size 300x300 -o outs/full/p.png >row.stdout 2>row.stderr
+      "$vantor" render --plot bifurcation --size 1000x1000 -o outs/full/p.png >row.stdout 2>row.stderr
     status=$?
     [ "$status" = 1 ] || fail "a full disk: expected status 1, found $status"
     grep -qF "cannot write outs/full/p.png: No space left on device" row.stderr ||
