@@ -1,7 +1,8 @@
 // The render command: checks the arguments before anything starts, opens
 // both outputs before drawing (a folder that cannot take them fails at
-// once), draws the picture's band, writes, and renames (outputfile.h). A progress bar shows
-// on standard error when it is a terminal and the work passes a second.
+// once), draws the picture's band, writes, and renames (outputfile.h). A
+// progress bar shows on standard error when it is a terminal and the work
+// passes a second.
 #include "rendercommand.h"
 
 #include <chrono>
@@ -68,6 +69,11 @@ int runRender(int argc, char** argv) {
     return fail("--data: " + printableText(request.dataPath) + " is the file of -o " +
                     printableText(request.picturePath) + "; give each output its own",
                 2);
+  }
+
+  // PNG bytes would garble a terminal, or be read by it as commands.
+  if (request.picturePath == "-" && isatty(STDOUT_FILENO)) {
+    return fail("-o: - is a terminal here; send standard output into a file or a pipe", 2);
   }
 
   removeTemporariesOnSignal();

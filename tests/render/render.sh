@@ -206,6 +206,13 @@ fresh
   fail "-o -: expected status 0, found $? ($(cat row.stderr))"
 cmp -s dash.csv ref.csv || fail "--data -: expected the numbers on standard output"
 cmp -s dash.png ref.png || fail "-o -: expected the picture on standard output"
+# The picture's bytes are not sent to a terminal.
+if command -v script >/dev/null; then
+  script -qec "'$vantor' render ${small[*]} -o -" /dev/null >tty.out 2>&1
+  status=$?
+  [ "$status" = 2 ] && grep -q -- "-o: - is a terminal" tty.out && ! grep -q PNG tty.out ||
+    fail "-o - on a terminal: expected status 2 and a message, found $status: $(cat -v tty.out)"
+fi
 ln -s /proc/self/fd/1 outs/stdout
 (cd outs && "$vantor" render "${small[@]}" --data stdout 2>../row.stderr | cat >../piped.csv) ||
   fail "a link to standard output: expected status 0 ($(cat row.stderr))"

@@ -222,9 +222,9 @@ class StoreLock {
       close(fd_);
       fd_ = -1;
     }
-    // Without a lock file (a folder that takes the store but not a new
-    // file, or something else in its place) the write goes ahead unlocked,
-    // as it would have without locks at all.
+    // Without a lock file (something other than a file in its place, or a
+    // folder where none may be made, and then the write fails anyway) the
+    // write goes ahead unlocked, as it would have without locks at all.
     if (fd_ < 0) {
       held_ = true;
       return;
@@ -267,7 +267,7 @@ void reportLocked(const std::string& path) {
   if (!reported.insert(path).second) return;
   std::fprintf(stderr,
                "vantor: the preferences %s stayed locked by another instance for %lld s; changed settings are "
-               "written with the next change\n",
+               "kept and written with the next change\n",
                path.c_str(), static_cast<long long>(StoreLock::kLockWait.count()));
 }
 
