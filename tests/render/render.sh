@@ -188,15 +188,14 @@ cmp -s fifo-read.csv ref.csv || fail "a FIFO: expected its reader to get the num
 holds "a FIFO" "f.csv "
 
 fresh
-if $root; then
-  mknod outs/null c 1 3 && mknod outs/full c 1 7
+if $root && mknod outs/null c 1 3 2>/dev/null && mknod outs/full c 1 7; then
   row "a character device" 0 "" -o null --data null2.csv
   [ -c outs/null ] || fail "a character device: expected it to stay a device"
   row "a full device" 1 "cannot write full: No space left on device" --data full
   [ -c outs/full ] || fail "a full device: expected it to stay a device"
   holds "character devices" "full null null2.csv "
 else
-  echo "skipped the character device rows: only root may make device nodes"
+  echo "skipped the character device rows: only root may make device nodes, and not in every container"
 fi
 
 fresh
@@ -237,8 +236,8 @@ holds "one file twice" "f l "
 # it is a read-only mount of our own in a private mount namespace, as is a
 # small file system that a picture fills.
 fresh; mkdir outs/ro outs/full
-if $root && ! unshare -m true 2>/dev/null; then
-  echo "skipped the read-only folder and the full disk: no private mount namespace here"
+if $root && ! unshare -m sh -c 'mount -t tmpfs tmpfs outs/full' 2>/dev/null; then
+  echo "skipped the read-only folder and the full disk: no mounts in a private namespace here"
 else
   if $root; then
     unshare -m sh -c 'mount --bind -o ro outs/ro outs/ro && exec "$@"' sh \

@@ -82,8 +82,6 @@ std::string linkOf(const std::string& path) {
   return fs::is_symlink(fs::symlink_status(path)) ? fs::read_symlink(path, e).string() : "(no link)";
 }
 
-bool isRoot() { return geteuid() == 0; }
-
 // Reads what is waiting on `fd` without blocking.
 std::string drain(int fd) {
   std::string text;
@@ -240,11 +238,10 @@ TEST_F(OutputFileTest, EachKindOfTargetIsWrittenByItsRule) {
        }},
       {"a character device (a null device of our own)",
        [](const std::string& d) {
-         if (!isRoot()) {
-           std::fprintf(stderr, "skipped the character device: only root may make one\n");
+         if (mknod((d + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+           std::fprintf(stderr, "skipped the character device: only root may make one (%s)\n", std::strerror(errno));
            return std::string();
          }
-         mknod((d + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3));
          return d + "/null";
        },
        [&](const std::string& d) {
@@ -323,8 +320,8 @@ TEST_F(OutputFileTest, AReadOnlyFolderSaysWhyAndGetsNothing) {
 // each way the writers write: Save Picture's write, a stream flushed at
 // the end, and Export Data's rows.
 TEST_F(OutputFileTest, AFullDeviceSaysNoSpaceLeft) {
-  if (!isRoot()) GTEST_SKIP() << "only root may make a device node";
-  ASSERT_EQ(mknod(at("full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0) << "cannot make the device";
+  if (mknod(at("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "only root may make a device node: " << std::strerror(errno);
   const std::string reason = "cannot write " + at("full") + ": No space left on device";
   EXPECT_EQ(writeThrough(at("full"), std::string(100000, 'x')), reason) << "a large write";
   {
