@@ -278,12 +278,33 @@ TEST_F(OutputFileTest, EachKindOfTargetIsWrittenByItsRule) {
   }
 }
 
-TEST_F(OutputFileTest, AFolderIsRefusedAndLeftAsItWas) {
-  fs::create_directory(at("pictures"));
-  const std::string error = writeThrough(at("pictures"), "bytes");
-  EXPECT_EQ(error, "cannot write " + at("pictures") + ": Is a directory") << "expected the folder refused";
-  EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"pictures"}) << "expected nothing written, found "
+// What can be neither replaced nor written into is left as it was. A block
+// device (a node of our own, never opened) stands for the other kinds.
+TEST_F(OutputFileTest, AFolderOrABlockDeviceIsRefusedAndLeftAsItWas) {
+  const struct {
+    const char* name;
+    std::function<bool(const std::string& path)> make;
+    const char* reason;
+    std::function<bool(const std::string& path)> isStill;
+  } cases[] = {
+      {"a folder", [](const std::string& path) { return mkdir(path.c_str(), 0700) == 0; }, ": Is a directory",
+       [](const std::string& path) { return fs::is_directory(path) && fs::is_empty(path); }},
+      {"a block device",
+       [](const std::string& path) { return mknod(path.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0; },
+       ": not a file, FIFO or character device", [](const std::string& path) { return fs::is_block_file(path); }},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(at("target"));
+    if (!c.make(at("target"))) {
+      std::fprintf(stderr, "skipped %s: cannot make one here (%s)\n", c.name, std::strerror(errno));
+      continue;
+    }
+    EXPECT_EQ(writeThrough(at("target"), "bytes"), "cannot write " + at("target") + c.reason)
+        << c.name << ": expected it refused with the reason";
+    EXPECT_TRUE(c.isStill(at("target"))) << c.name << ": expected it left as it was";
+    EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"target"}) << c.name << ": expected nothing written, found "
                                                                  << joined(namesIn(dir_));
+  }
 }
 
 // A read-only folder takes no temporary file. Root writes anywhere, so as
