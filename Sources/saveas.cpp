@@ -96,7 +96,11 @@ void exportDataAs() {
   }
   switch (writePlotData(*plot, file.stream())) {
     case DataOutcome::written: break;
-    case DataOutcome::stopped: printToText("Export stopped: nothing was written"); return;
+    case DataOutcome::stopped:
+      // A FIFO or a device has had the rows so far; a file is left as it was.
+      printToText(file.direct() ? "Export stopped: the rows so far were written"
+                                : "Export stopped: nothing was written");
+      return;
     case DataOutcome::failed: tell(file.failure()); return;
   }
   if (!file.commit(error)) tell(error);
