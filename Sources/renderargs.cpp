@@ -2,6 +2,7 @@
 // std::from_chars: '.' whatever the locale, and the whole word or nothing.
 #include "renderargs.h"
 
+#include "outputfile.h"
 #include "plane.h"
 
 #include <charconv>
@@ -65,6 +66,18 @@ std::string utf8Of(const std::string& macRoman) {
   return ok ? std::string(buffer.data()) : macRoman;
 }
 
+// Why an ordered range cannot be shown, or nothing: its extent must be a
+// finite number that still gives finite pixels per unit.
+std::string extentProblem(double low, double high, const char* lowName, const char* highName) {
+  const std::string extent = std::string(highName) + " - " + lowName;
+  if (!std::isfinite(high - low)) return "too far apart to show (" + extent + " is not a finite number)";
+  if (!std::isfinite(kLargestPictureSide / (high - low)))
+    return "too close together to show (" + extent + " is too small)";
+  return "";
+}
+
+bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::string& error);
+
 }  // namespace
 
 void tileRows(int height, int index, int count, int& first, int& rows) {
@@ -73,6 +86,16 @@ void tileRows(int height, int index, int count, int& first, int& rows) {
 }
 
 bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std::string& error) {
+  if (parseArgs(args, r, error)) return true;
+  // The message echoes what was typed, which may hold a line feed or a
+  // terminal's escape sequence.
+  error = printableText(error);
+  return false;
+}
+
+namespace {
+
+bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::string& error) {
   size_t i = 0;
   // The next argument, the value of `option`; false with the error set.
   auto value = [&](const std::string& option, std::string& out) {
@@ -134,6 +157,10 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
     if (!finite(option, low) || !finite(option, high)) return false;
     if (!(low < high)) {
       error = option + ": expected LOW < HIGH";
+      return false;
+    }
+    if (const std::string problem = extentProblem(low, high, "LOW", "HIGH"); !problem.empty()) {
+      error = option + ": These bounds are " + problem;
       return false;
     }
     return true;
@@ -215,8 +242,16 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
       for (double& v : b) {
         if (!finite(arg, v)) return false;
       }
-      if (!boundsAreValid(b[0], b[1], b[2], b[3])) {
+      if (!(b[0] < b[1] && b[2] < b[3])) {
         error = arg + ": expected XMIN < XMAX and YMIN < YMAX";
+        return false;
+      }
+      if (const std::string problem = extentProblem(b[0], b[1], "XMIN", "XMAX"); !problem.empty()) {
+        error = arg + ": XMIN and XMAX are " + problem;
+        return false;
+      }
+      if (const std::string problem = extentProblem(b[2], b[3], "YMIN", "YMAX"); !problem.empty()) {
+        error = arg + ": YMIN and YMAX are " + problem;
         return false;
       }
       if (!viewIsShowable(b[0], b[1], b[2], b[3])) {
@@ -326,6 +361,8 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
   return true;
 }
 
+}  // namespace
+
 const char* renderUsage() {
   return R"(usage: vantor render [OPTIONS] -o FILE.png [--data FILE.csv]
 Draws one plot without a window, as a plot window of that size shows it.
@@ -363,6 +400,8 @@ What to write:
   --size WxH          the picture's size, 16x16 to 16384x16384 (default 700x700)
   -o, --output FILE   the picture as PNG
   --data FILE         the numbers behind the picture as CSV
+                      For both, - is standard output; a FIFO or a device is
+                      written into, a link's target replaced, a folder refused
   --tile I/N          only band I (from 1) of N horizontal bands of the
                       picture, and part I of N of the CSV rows
 

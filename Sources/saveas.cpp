@@ -36,12 +36,7 @@ bool writePicture(const PlotSettings& settings, int width, int height, const std
     return false;
   }
   OutputFile file;
-  if (!file.open(path, error)) return false;
-  if (std::fwrite(png.data(), 1, png.size(), file.stream()) != png.size()) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return file.commit(error);
+  return file.open(path, error) && file.write(png.data(), png.size(), error) && file.commit(error);
 }
 
 }  // namespace
@@ -101,8 +96,12 @@ void exportDataAs() {
   }
   switch (writePlotData(*plot, file.stream())) {
     case DataOutcome::written: break;
-    case DataOutcome::stopped: printToText("Export stopped: nothing was written"); return;
-    case DataOutcome::failed: tell("cannot write " + path); return;
+    case DataOutcome::stopped:
+      // A FIFO or a device has had the rows so far; a file is left as it was.
+      printToText(file.direct() ? "Export stopped: the rows so far were written"
+                                : "Export stopped: nothing was written");
+      return;
+    case DataOutcome::failed: tell(file.failure()); return;
   }
   if (!file.commit(error)) tell(error);
 }
