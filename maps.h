@@ -14,11 +14,7 @@ inline constexpr col3f glRED = {1, 0, 0};
 inline constexpr col3f glGREEN = {0, 1, 0};
 inline constexpr col3f glYELLOW = {1, 1, 0};
 
-// A point in map coordinates (x, or µ in the sweep plots, to the right; y up).
-struct vect {
-  double x;
-  double y;
-};
+using core::vect;
 
 // Plot types (1-5) and show flags (7-10); the Plot menu's items carry these
 // numbers.
