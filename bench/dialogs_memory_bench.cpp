@@ -54,9 +54,12 @@ std::string exportPath() {
 // A person answering whatever the program waits for: the save dialog with
 // the file, the colour picker with OK, an alert with OK, a dialog with
 // Cancel.
+int answered = 0;  // dialogs answered: each use must have opened one
+
 void answerForPerson(bool) {
   tb::Frontend& f = tb::frontend();
   tb::FrontendAutomation* fe = f.automation();
+  if (f.fileDialogOpen() || f.colorPickerOpen() || f.alertOpen() || tb::modalWindow() != nullptr) ++answered;
   if (f.fileDialogOpen()) {
     const std::string path = exportPath();
     fe->answerFileDialog(&path, 0);
@@ -77,6 +80,8 @@ PlotData& benchPlot() {
     createOutput();
     WindowPtr w = createPlot();
     SizeWindow(w, 400, 400, false);
+    ShowWindow(w);
+    SelectWindow(w);  // Export Data As… exports the front plot
     return GetPlotData(w);
   }();
   return *plot;
@@ -87,6 +92,7 @@ void measureUses(benchmark::State& state, const std::function<void()>& use) {
   tb::setIdleHook(answerForPerson);
   for (int i = 0; i < kWarmUp; ++i) use();
   double rss = 0, heap = 0;
+  answered = 0;
   for (auto _ : state) {
     const double rssBefore = residentBytes();
     const double heapBefore = heapBytes();
@@ -100,6 +106,9 @@ void measureUses(benchmark::State& state, const std::function<void()>& use) {
   state.counters["rss_growth_B_per_use"] = rss / uses;
   state.counters["heap_growth_B_per_use"] = heap / uses;
   state.counters["rss_MB"] = residentBytes() / 1e6;
+  if (answered < kUses * int(state.iterations())) {
+    state.SkipWithError("a use opened no dialog: the figures measure nothing");
+  }
 }
 
 void BM_ExportDataUses(benchmark::State& state) { measureUses(state, [] { exportDataAs(); }); }

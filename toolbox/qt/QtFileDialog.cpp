@@ -1,38 +1,47 @@
 // The save dialog of the Qt front end: QFileDialog, the platform's native
 // dialog where there is one. The kinds of file are its name filters.
 #include <QFileDialog>
+#include <QPixmapCache>
 
 #include "QtFrontend.h"
 
 namespace tb {
 
 void QtFrontend::openFileDialog(const FileRequest& request) {
-  if (fileDialog_) fileDialog_->deleteLater();
   fileRequest_ = request;
   fileAccepted_ = false;
   fileOpen_ = true;
   fileKind_ = 0;
   filePath_.clear();
-  auto* dialog = new QFileDialog(window_.get(), QString::fromStdString(request.title));
-  dialog->setAcceptMode(QFileDialog::AcceptSave);
-  dialog->setFileMode(QFileDialog::AnyFile);
+  // One dialog serves every request. A new QFileDialog each time would
+  // bring a new file system model, its gatherer thread and a new set of
+  // icons, whose pixmaps stay in Qt's pixmap cache under new keys: about
+  // 15 KB a use that nothing ever frees.
+  if (!fileDialog_) {
+    auto* dialog = new QFileDialog(window_.get());
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    fileDialog_ = dialog;
+    QObject::connect(dialog, &QFileDialog::finished, [this, dialog](int result) {
+      // A script's answer is already in place; a person's is read here.
+      if (!fileAccepted_ && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        fileAccepted_ = true;
+        filePath_ = dialog->selectedFiles().first().toStdString();
+        QStringList filters = dialog->nameFilters();
+        fileKind_ = std::max<int>(0, int(filters.indexOf(dialog->selectedNameFilter())));
+      }
+      fileOpen_ = false;
+      QPixmapCache::clear();
+    });
+  }
+  QFileDialog* dialog = fileDialog_.data();
+  dialog->setWindowTitle(QString::fromStdString(request.title));
   QStringList filters;
   for (const std::string& kind : request.kinds) filters << QString::fromStdString(kind);
-  if (!filters.isEmpty()) dialog->setNameFilters(filters);
+  dialog->setNameFilters(filters.isEmpty() ? QStringList{QFileDialog::tr("All Files (*)")} : filters);
+  if (!filters.isEmpty()) dialog->selectNameFilter(filters.first());
   dialog->selectFile(QString::fromStdString(request.fileName));
-  dialog->setWindowModality(Qt::ApplicationModal);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  fileDialog_ = dialog;
-  QObject::connect(dialog, &QFileDialog::finished, [this, dialog](int result) {
-    // A script's answer is already in place; a person's is read here.
-    if (!fileAccepted_ && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
-      fileAccepted_ = true;
-      filePath_ = dialog->selectedFiles().first().toStdString();
-      QStringList filters = dialog->nameFilters();
-      fileKind_ = std::max<int>(0, int(filters.indexOf(dialog->selectedNameFilter())));
-    }
-    fileOpen_ = false;
-  });
   dialog->open();
 }
 
