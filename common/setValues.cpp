@@ -3,7 +3,6 @@
 // back through the caller's pointers.
 #include "setValues.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>

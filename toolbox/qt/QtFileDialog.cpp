@@ -13,10 +13,9 @@ void QtFrontend::openFileDialog(const FileRequest& request) {
   fileOpen_ = true;
   fileKind_ = 0;
   filePath_.clear();
-  // One dialog serves every request. A new QFileDialog each time would
-  // bring a new file system model, its gatherer thread and a new set of
-  // icons, whose pixmaps stay in Qt's pixmap cache under new keys: about
-  // 15 KB a use that nothing ever frees.
+  // One dialog serves every request: a new QFileDialog each time brought
+  // its own file system model, gatherer thread and icons, and left about
+  // 15 KB a use behind (bench/dialogs_memory_bench.cpp).
   if (!fileDialog_) {
     auto* dialog = new QFileDialog(window_.get());
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -32,6 +31,10 @@ void QtFrontend::openFileDialog(const FileRequest& request) {
         fileKind_ = std::max<int>(0, int(filters.indexOf(dialog->selectedNameFilter())));
       }
       fileOpen_ = false;
+      // Its icons and its list's header go through Qt's pixmap cache under
+      // keys that are new at each showing, so the cache would grow with
+      // every use up to its limit; the program keeps nothing of its own
+      // there.
       QPixmapCache::clear();
     });
   }
