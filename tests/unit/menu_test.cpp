@@ -68,30 +68,30 @@ TEST_F(MenuCommands, CheckmarksFollowTheFrontPlot) {
   }
 }
 
+// The built-in families in their order, a separator, then Formula; the
+// texts are the table's (pinned by tests/core/families_test.cpp).
 TEST_F(MenuCommands, TheMapMenuEndsWithFormulaAfterASeparator) {
   MenuRef mapMenu = GetMenuHandle(kMapMenu);
-  const char* const expected[] = {"Logistic", "Cosine", "Cubic", "Exponential", "Tangent",
-                                  "Tent",     "Circle", "",      "Formula\xC9"};  // 8: a separator
-  ASSERT_EQ(CountMenuItems(mapMenu), 9) << "expected 9 Map items, found " << CountMenuItems(mapMenu);
-  for (short item = 1; item <= 9; ++item) {
+  std::vector<std::string> expected;
+  for (const core::Family& family : core::families())
+    if (family.builtIn) expected.push_back(family.menuText);
+  expected.push_back("");  // a separator
+  expected.push_back(core::findFamily(core::kFormulaFamily)->menuText);
+  ASSERT_EQ(size_t(core::kFormulaFamily), expected.size()) << "expected Formula to be the last Map item";
+  ASSERT_EQ(size_t(CountMenuItems(mapMenu)), expected.size())
+      << "expected " << expected.size() << " Map items, found " << CountMenuItems(mapMenu);
+  for (short item = 1; item <= short(expected.size()); ++item) {
     Str255 text;
     GetMenuItemText(mapMenu, item, text);
     const std::string found(reinterpret_cast<const char*>(text + 1), text[0]);
-    EXPECT_EQ(found, expected[item - 1]) << "expected Map item " << item << " '" << expected[item - 1] << "', found '"
-                                         << found << "'";
-  }
-  // Command-1 to Command-7 still choose the families.
-  newPlot();
-  for (short key = '1'; key <= '7'; ++key) {
-    const long found = MenuKey(key);
-    EXPECT_EQ(found, command(kMapMenu, key - '0')) << "expected Command-" << char(key) << " to choose Map item "
-                                                   << key - '0' << ", found " << (found & 0xFFFF);
+    EXPECT_EQ(found, expected[size_t(item - 1)]) << "expected Map item " << item << " '" << expected[size_t(item - 1)]
+                                                 << "', found '" << found << "'";
   }
 }
 
 // The nib's Map menu and the family table name the same families: each
-// family's item has its text, and a built-in family's Command key is its
-// number.
+// family's item has its text, and Command and a built-in family's number
+// choose it.
 TEST_F(MenuCommands, TheMapMenuHoldsEveryFamilyOfTheTable) {
   MenuRef mapMenu = GetMenuHandle(kMapMenu);
   newPlot();
