@@ -10,6 +10,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/formula/formula.h"
 #include "core/view.h"
@@ -107,9 +108,12 @@ TEST(FamilyTable, StandardViewsOfEveryFamilyAreShowable) {
   for (const Family& f : core::families()) {
     const core::FamilyDefaults& d = f.defaults;
     std::vector<View> views = {
-        {"cobweb", d.xLow, d.xHigh, d.xLow, d.xHigh},        {"bifurcation", d.muLow, d.muHigh, d.xLow, d.xHigh},
-        {"density", d.xLow, d.xHigh, 0, 100},                 {"lyapunov", d.muLow, d.muHigh, -5, 1},
-        {"exit time", d.xLow, d.xHigh, 0, 100},               {"plane", d.planeLow, d.planeHigh, d.planeLow, d.planeHigh},
+        {"cobweb", d.xLow, d.xHigh, d.xLow, d.xHigh},
+        {"bifurcation", d.muLow, d.muHigh, d.xLow, d.xHigh},
+        {"density", d.xLow, d.xHigh, 0, 100},
+        {"lyapunov", d.muLow, d.muHigh, -5, 1},
+        {"exit time", d.xLow, d.xHigh, 0, 100},
+        {"plane", d.planeLow, d.planeHigh, d.planeLow, d.planeHigh},
     };
     if (f.hasOmega) views.push_back({"tongues", 0, 1, 0, 1});
     for (const View& v : views)
