@@ -27,7 +27,7 @@ PlotSettings plotSettingsOf(PlotData& plot) {
   s.n = m.n;
   s.t = m.t;
   s.x0 = m.x0;
-  if (s.family == 7) s.omega = static_cast<circle&>(m).getOmega();
+  if (core::familyHasOmega(s.family)) s.omega = static_cast<circle&>(m).getOmega();
   if (s.family == kFormulaFamily) s.formula = static_cast<formulaMap&>(m).definition();
   std::array<double, 4> b;
   plot.getCoordinates(&b[0], &b[1], &b[2], &b[3]);
@@ -72,7 +72,7 @@ PlotData* openHiddenPlot(const PlotSettings& s, int width, int height) {
   if (s.planeKind) plane.kind = *s.planeKind;
   if (s.type != cobWebPlot) plot->toggleShow(s.type);
   Map& m = *plot->map();
-  if (s.omega && s.family == 7) static_cast<circle&>(m).setOmega(*s.omega);
+  if (s.omega && core::familyHasOmega(s.family)) static_cast<circle&>(m).setOmega(*s.omega);
   if (s.mu) m.mu = *s.mu;
   if (s.n) m.n = std::max<SInt32>(*s.n, 1);
   if (s.t) m.t = std::max<SInt32>(*s.t, 0);

@@ -12,7 +12,6 @@
 
 namespace {
 
-const char* const kFamilies[] = {"logistic", "cosine", "cubic", "exponential", "tangent", "tent", "circle"};
 const char* const kTypes[] = {"cobweb", "bifurcation", "density", "lyapunov", "exit-time", "plane"};
 
 bool readDouble(const std::string& word, double& value) {
@@ -173,12 +172,12 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
       return true;
     } else if (arg == "--map") {
       if (!value(arg, word)) return false;
-      const int k = indexIn(word, kFamilies, 7);
-      if (k < 0) {
-        error = arg + ": expected logistic, cosine, cubic, exponential, tangent, tent or circle, found '" + word + "'";
+      const core::Family* family = core::findFamilyByKey(word);
+      if (family == nullptr) {
+        error = arg + ": expected " + core::familyKeyList() + ", found '" + word + "'";
         return false;
       }
-      s.family = k + 1;
+      s.family = family->number;
       mapGiven = true;
     } else if (arg == "--formula" || arg == "--critical-point") {
       if (!value(arg, word)) return false;
@@ -337,11 +336,12 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
     error = formulaOption + ": only a formula has it (give --formula)";
     return false;
   }
-  if (s.omega && s.family != 7) {
+  const bool hasOmega = core::familyHasOmega(s.family);
+  if (s.omega && !hasOmega) {
     error = "--omega: only the circle map has omega (give --map circle)";
     return false;
   }
-  if (s.planeKind == PlaneKind::tongues && s.family != 7) {
+  if (s.planeKind == PlaneKind::tongues && !hasOmega) {
     error = "--plane: only the circle map has tongues (give --map circle)";
     return false;
   }
@@ -363,13 +363,36 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
 
 }  // namespace
 
-const char* renderUsage() {
-  return R"(usage: vantor render [OPTIONS] -o FILE.png [--data FILE.csv]
+namespace {
+
+// The built-in families' keys after --map, the first the default, in lines
+// of at most 78 characters.
+std::string familyOptionText() {
+  constexpr size_t kWidth = 78;
+  const std::string indent(22, ' ');
+  std::vector<std::string> words;
+  for (const core::Family& f : core::families())
+    if (f.builtIn) words.push_back(f.key);
+  std::string text, line;
+  for (size_t i = 0; i < words.size(); ++i) {
+    std::string word = words[i];
+    if (i == 0) word += " (default)";
+    if (i + 2 < words.size()) word += ",";
+    if (i + 2 == words.size()) word += " or";
+    if (!line.empty() && indent.size() + line.size() + 1 + word.size() > kWidth) {
+      text += line + "\n" + indent;
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return text + line;
+}
+
+const char* const kUsage = R"(usage: vantor render [OPTIONS] -o FILE.png [--data FILE.csv]
 Draws one plot without a window, as a plot window of that size shows it.
 
 What to draw (unset values are those of a new plot window):
-  --map NAME          logistic (default), cosine, cubic, exponential, tangent,
-                      tent or circle
+  --map NAME          @FAMILIES@
   --formula TEXT      a map of your own, f(x) in x, mu and nu (docs/formulas.md)
   --nu X              the formula's second parameter (default 0)
   --x-range LOW HIGH  the formula's x range (default -0.05 1.05)
@@ -407,4 +430,15 @@ What to write:
 
 Exit status: 0 written, 1 a file could not be written, 2 bad arguments.
 )";
+
+}  // namespace
+
+const char* renderUsage() {
+  static const std::string usage = [] {
+    std::string text = kUsage;
+    const std::string mark = "@FAMILIES@";
+    text.replace(text.find(mark), mark.size(), familyOptionText());
+    return text;
+  }();
+  return usage.c_str();
 }
