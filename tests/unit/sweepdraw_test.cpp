@@ -397,16 +397,29 @@ TEST_F(SweepPictureTest, ALineStripDrawsThePixelsOfItsSegmentsDrawnAlone) {
       for (const Pixel& p : vertices) glVertex2i(p.h, p.v);
       glEnd();
     });
-    const Image alone = picture([&] {
+    // Each segment a strip of its own, the last first.
+    const Image strips = picture([&] {
       glColor3f(0, 0, 1);
-      for (size_t i = vertices.size() - 1; i > 0; --i) {  // last first
+      for (size_t i = vertices.size() - 1; i > 0; --i) {
         glBegin(GL_LINE_STRIP);
         glVertex2i(vertices[i - 1].h, vertices[i - 1].v);
         glVertex2i(vertices[i].h, vertices[i].v);
         glEnd();
       }
     });
-    EXPECT_TRUE(strip == alone) << walk.name << ": first difference at " << firstDifference(strip, alone);
+    const Image lines = picture([&] {
+      glColor3f(0, 0, 1);
+      glBegin(GL_LINES);
+      for (size_t i = 1; i < vertices.size(); ++i) {
+        glVertex2i(vertices[i - 1].h, vertices[i - 1].v);
+        glVertex2i(vertices[i].h, vertices[i].v);
+      }
+      glEnd();
+    });
+    EXPECT_TRUE(strip == strips) << walk.name << ", segments as strips of their own: first difference at "
+                                 << firstDifference(strip, strips);
+    EXPECT_TRUE(strip == lines) << walk.name << ", segments as GL_LINES: first difference at "
+                                << firstDifference(strip, lines);
     EXPECT_GT(inkedPixels(strip, picture([] {})), 100u) << walk.name << ": expected a walk drawn";
   }
 }
