@@ -201,7 +201,6 @@ class DrawnSegments {
     ++count_;
     return true;
   }
-  size_t places() const { return slots_.size(); }
 
  private:
   void forget();

@@ -118,6 +118,13 @@ std::set<SegmentKey> distinctSegments(PlotData& pd, Map& m, SInt32 steps) {
 
 class SweepPictureTest : public PlotWindowTest {
  protected:
+  void SetUp() override {
+    PlotWindowTest::SetUp();
+    // Every view is logged: an empty log cannot fill up, which would stop
+    // the test at the alert that says so.
+    eraseOutput();
+  }
+
   // Resizes the window and shows the view, as the grow box and the bounds
   // dialog do.
   void view(int width, int height, double xmn, double xmx, double ymn, double ymx) {
@@ -433,18 +440,18 @@ TEST_F(SweepPictureTest, CobwebMatchesTheStraightforwardOne) {
   for (const Family& family : kFamilies) {
     for (const auto& orbit : orbits) {
       for (const View& v : kViews) {
+        data->setMap(family.number);
+        Map& m = *map();
+        if (orbit.largest) {
+          m.mu = m.muHigh;
+          m.x0 = m.xLow + 0.3 * (m.xHigh - m.xLow);
+        }
+        double xmn, xmx, ymn, ymx;
+        data->getCoordinates(&xmn, &xmx, &ymn, &ymx);
+        view(v.width, v.height, xmn + v.left * (xmx - xmn), xmn + v.right * (xmx - xmn),
+             ymn + v.bottom * (ymx - ymn), ymn + v.top * (ymx - ymn));
         for (long t : {0L, 1L, 2L, 500L, 20000L}) {
-          data->setMap(family.number);
-          Map& m = *map();
-          if (orbit.largest) {
-            m.mu = m.muHigh;
-            m.x0 = m.xLow + 0.3 * (m.xHigh - m.xLow);
-          }
           m.t = SInt32(t);
-          double xmn, xmx, ymn, ymx;
-          data->getCoordinates(&xmn, &xmx, &ymn, &ymx);
-          view(v.width, v.height, xmn + v.left * (xmx - xmn), xmn + v.right * (xmx - xmn),
-               ymn + v.bottom * (ymx - ymn), ymn + v.top * (ymx - ymn));
           const std::string what = std::string(family.name) + ", " + orbit.name + " orbit, " + v.name +
                                    " view, t = " + std::to_string(t);
           const Image blank = picture([] {});
@@ -595,10 +602,11 @@ class LatchTest : public SweepPictureTest {
     SweepPictureTest::TearDown();
   }
   // What the event loop does with what is queued: the input first, then
-  // the updates of the windows.
+  // the updates of the windows. Activation is left alone, as the other
+  // tests of the program find it.
   static void handleQueuedEvents() {
     EventRecord e;
-    while (GetNextEvent(everyEvent, &e)) dispatchEvent(e);
+    while (GetNextEvent(EventMask(everyEvent & ~(1u << activateEvt)), &e)) dispatchEvent(e);
   }
   // The text the log gained since `before`.
   static std::string addedText(const std::string& before) { return textWindowContents().substr(before.size()); }
