@@ -2,7 +2,16 @@
 // --t 5000000` takes, and the delay from a Command-period tap to the end of
 // a walk of t = 2e9 that has been running for a while.
 //
-//   build/bench/vantor_bench --benchmark_filter='Cobweb'
+//   QT_QPA_PLATFORM=offscreen build/bench/vantor_bench --benchmark_filter='Cobweb'
+//
+// On the 2-core machine under a load average of about 10, each segment sent
+// once against the whole walk in one glBegin/glEnd before:
+//
+//   BM_CobwebRenderMemory/5000000   peak_growth_KB 8,400       (1,666,000)
+//                                   time 0.23 s                (162 s)
+//   BM_CobwebCancelDelay/100        mean 13 ms, worst 18 ms    (1.6 s, 2.2 s)
+//   BM_CobwebCancelDelay/2000       mean 16 ms, worst 23 ms    (12 s, 17 s)
+//                                   kept_RSS_MB 115            (1,732)
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
