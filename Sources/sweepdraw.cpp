@@ -195,3 +195,9 @@ CobwebStaircase::CobwebStaircase(PlotData& plot, const float* color, double x0)
       v_(plot.vertexV(x0)),
       drawn_(segmentPlaces(plot)),
       batch_(GL_LINE_STRIP, color) {}
+
+void CobwebStaircase::handOn() {
+  batch_.flush();
+  glFlush();
+  sent_ = 0;
+}

@@ -239,6 +239,7 @@ class CobwebStaircase {
       if (!joined_) batch_.add(h_, v_);
       batch_.add(h, v);
       joined_ = true;
+      if (++sent_ == kSegmentsPerFlush) handOn();
     } else if (joined_) {
       batch_.endStrip();
       joined_ = false;
@@ -247,10 +248,17 @@ class CobwebStaircase {
     v_ = v;
   }
 
+  // Segments sent between two hand-overs to the rasterizer (glFlush): Mesa
+  // rasterizes while the walk goes on, and holds the walk back when it falls
+  // behind, so that little waits to be rasterized when a stop comes.
+  static constexpr int kSegmentsPerFlush = 4096;
+  void handOn();
+
   PlotData& plot_;
   GLint h_;
   GLint v_;
   bool joined_ = false;  // the strip being sent ends at (h_, v_)
+  int sent_ = 0;
   DrawnSegments drawn_;
   VertexBatch batch_;
 };

@@ -8,10 +8,11 @@
 // once against the whole walk in one glBegin/glEnd before:
 //
 //   BM_CobwebRenderMemory/5000000   peak_growth_KB 8,400       (1,666,000)
-//                                   time 0.23 s                (162 s)
-//   BM_CobwebCancelDelay/100        mean 13 ms, worst 18 ms    (1.6 s, 2.2 s)
-//   BM_CobwebCancelDelay/2000       mean 16 ms, worst 23 ms    (12 s, 17 s)
-//                                   kept_RSS_MB 115            (1,732)
+//                                   time 0.5 s                 (162 s)
+//   BM_CobwebCancelDelay/100/0      mean 6 ms, worst 16 ms     (1.6 s, 2.2 s)
+//   BM_CobwebCancelDelay/2000/0     mean 7 ms, worst 17 ms     (12 s, 17 s)
+//                                   kept_RSS_MB 114            (1,732)
+//   BM_CobwebCancelDelay/2000/1     mean 7 ms, worst 12 ms     (1.2 s, 1.4 s)
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -97,12 +98,17 @@ void post(tb::InputKind kind, unsigned char keyCode, EventModifiers modifiers) {
 // t = 2e9; Command-period is tapped (pressed and released between two looks
 // at the keyboard) once the walk has run for the given milliseconds. The
 // time is from the tap to the end of the redraw, its last present included.
+// Seen whole, the walk soon sends nothing new; zoomed in a hundredfold,
+// most of its segments are new (and mostly outside the window).
 void BM_CobwebCancelDelay(benchmark::State& state) {
   if (output == nullptr) createOutput();
   WindowPtr w = createPlot();
+  show(w);
   SizeWindow(w, 700, 700, false);
   PlotData* p = GetPlotData(w);
-  p->setCoordinates();
+  const bool zoomed = state.range(1) != 0;
+  if (zoomed) p->setCoordinates(0.6, 0.61, 0.6, 0.61);
+  else p->setCoordinates();
   Map& m = *p->map();
   m.mu = 3.9;
   m.x0 = 0.3;
@@ -133,11 +139,13 @@ void BM_CobwebCancelDelay(benchmark::State& state) {
   }
   state.counters["worst_ms"] = worst * 1000;
   state.counters["kept_RSS_MB"] = kilobytes("VmRSS:") / 1024;
+  state.SetLabel(zoomed ? "zoomed in" : "standard view");
   disposePlot(w);
 }
 BENCHMARK(BM_CobwebCancelDelay)
-    ->Arg(100)
-    ->Arg(2000)
+    ->Args({100, 0})
+    ->Args({2000, 0})
+    ->Args({2000, 1})
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
