@@ -183,7 +183,8 @@ namespace {
 // table is held between 4096 and 262144 places (6 MB).
 size_t segmentPlaces(PlotData& plot) {
   const Rect bounds = contentOf(plot);
-  const size_t sides = size_t(std::max(0, bounds.right - bounds.left)) + size_t(std::max(0, bounds.bottom - bounds.top));
+  const size_t sides =
+      size_t(std::max(0, bounds.right - bounds.left)) + size_t(std::max(0, bounds.bottom - bounds.top));
   return std::clamp<size_t>(16 * sides, size_t(1) << 12, size_t(1) << 18);
 }
 
