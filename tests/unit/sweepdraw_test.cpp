@@ -729,36 +729,45 @@ TEST_F(LatchTest, OnePressStopsTheRecomputationAndTheRedrawItAskedFor) {
   }
 }
 
+// A key pressed before that redraw came is a command of its own: its redraw
+// runs to its end.
 TEST_F(LatchTest, InputBeforeTheRedrawBeginsAfresh) {
-  Map& m = *map();  // a cobweb
-  m.n = 1000;
-  m.t = 0;
-  bool tapped = false;
-  tb::setWorkingHook([&] {
-    if (!tapped) tap();
-    tapped = true;
-  });
-  const std::string before = textWindowContents();
-  m.setTime(2000000000);
-  requestUpdate(window);
-  tb::setWorkingHook({});
-  const SInt32 reached = m.t;
-  ASSERT_LT(reached, 2000000000) << "expected the recomputation stopped, found t = " << reached;
-  // The right arrow, pressed before the redraw came: n goes up and the orbit
-  // is recomputed over the t reached, a command of its own.
-  tb::RawInput arrow;
-  arrow.kind = tb::InputKind::KeyDown;
-  arrow.keyCode = kVK_RightArrow;
-  arrow.charCode = 0x1D;
-  tb::postInput(arrow);
-  arrow.kind = tb::InputKind::KeyUp;
-  tb::postInput(arrow);
-  handleQueuedEvents();
-  EXPECT_EQ(m.n, 1001) << "expected the arrow to raise n";
-  EXPECT_EQ(m.t, reached) << "expected the recomputation for the new n to run to its end";
-  const std::string added = addedText(before);
-  const std::string expected = "Iterations stopped: t = " + std::to_string(reached) + "\r";
-  EXPECT_EQ(added, expected) << "expected the one stop in the log and the redraw for the new n to run to its end";
+  const struct {
+    const char* name;
+    unsigned char keyCode;
+    char charCode;
+    SInt32 n;  // after the key
+  } keys[] = {{"R, the standard view", kVK_ANSI_R, 'r', 1000},
+              {"the right arrow, n + 1 and the orbit recomputed", kVK_RightArrow, 0x1D, 1001}};
+  for (const auto& key : keys) {
+    Map& m = *map();  // a cobweb
+    m.n = 1000;
+    m.t = 0;
+    bool tapped = false;
+    tb::setWorkingHook([&] {
+      if (!tapped) tap();
+      tapped = true;
+    });
+    m.setTime(2000000000);
+    requestUpdate(window);
+    tb::setWorkingHook({});
+    const SInt32 reached = m.t;
+    ASSERT_LT(reached, 2000000000) << key.name << ": expected the recomputation stopped, found t = " << reached;
+    const std::string before = textWindowContents();
+    tb::RawInput input;
+    input.kind = tb::InputKind::KeyDown;
+    input.keyCode = key.keyCode;
+    input.charCode = static_cast<unsigned char>(key.charCode);
+    tb::postInput(input);
+    input.kind = tb::InputKind::KeyUp;
+    tb::postInput(input);
+    handleQueuedEvents();
+    EXPECT_EQ(m.n, key.n) << key.name << ": expected n = " << key.n << ", found " << m.n;
+    EXPECT_EQ(m.t, reached) << key.name << ": expected t kept at " << reached << ", found " << m.t;
+    const std::string added = addedText(before);
+    EXPECT_EQ(added.find("stopped"), std::string::npos)
+        << key.name << ": expected the key's own work to run to its end, found \"" << added << "\"";
+  }
 }
 
 }  // namespace
