@@ -18,7 +18,40 @@ double gDelta = 0.1;
 
 static WindowPtr eventWindow(const EventRecord& theEvent) { return reinterpret_cast<WindowPtr>(theEvent.message); }
 
+namespace {
+
+bool cancelLatched = false;
+// The press that stopped a command, kept for the redraw the command asked for.
+bool cancelCarried = false;
+
+// Input that can begin a command of its own. The keys of Command-period
+// itself (still queued when the press was seen held) and releases cannot.
+bool beginsCommand(const EventRecord& e) {
+  switch (e.what) {
+    case mouseDown:
+    case kHighLevelEvent:
+      return true;
+    case keyDown:
+    case autoKey: {
+      const unsigned code = unsigned((e.message & keyCodeMask) >> 8);
+      const bool modifier = code == kVK_Command || code == kVK_Shift || code == kVK_Option ||
+                            code == kVK_Control || code == kVK_CapsLock;
+      return !modifier && !(code == kVK_ANSI_Period && (e.modifiers & cmdKey));
+    }
+    case osEvt:
+      return ((e.message & osEvtMessageMask) >> 24) == mouseWheelMessage;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void dispatchEvent(EventRecord& theEvent) {
+  // Each event starts afresh, but a press carried from a stopped command
+  // waits for the redraw of a plot.
+  if (beginsCommand(theEvent)) forgetUserCancel();
+  else beginUserCancel();
   switch (theEvent.what) {
     case osEvt:
       DoOSEvent(theEvent);
@@ -47,6 +80,7 @@ void dispatchEvent(EventRecord& theEvent) {
         upDateText();
       } else {
         upDatePlot(window);
+        forgetUserCancel();  // a carried press was for this redraw
       }
       EndUpdate(window);
       break;
@@ -69,7 +103,6 @@ void eventLoop() {
   EventRecord myEvent;
   for (;;) {
     if (output != nullptr && hTE != nullptr && FrontWindow() == output) TEIdle(hTE);
-    forgetUserCancel();
     if (WaitNextEvent(everyEvent, &myEvent, 0, cursorRgn)) dispatchEvent(myEvent);
     followMouse();
   }
@@ -163,10 +196,6 @@ void MakeGlobalRegion(RgnHandle theR, WindowPtr theW) {
   OffsetRgn(theR, origin.h, origin.v);
 }
 
-namespace {
-bool cancelLatched = false;
-}
-
 // Command-period, read from the key map (which also lets the front end post
 // what was typed meanwhile) and from the queue, where a tap that is already
 // over still waits as a key-down.
@@ -177,7 +206,11 @@ Boolean userCancel() {
   return cancelLatched;
 }
 
-void forgetUserCancel() { cancelLatched = false; }
+void forgetUserCancel() { cancelLatched = cancelCarried = false; }
+
+void carryUserCancelToRedraw() { cancelCarried = cancelLatched; }
+
+void beginUserCancel() { cancelLatched = cancelCarried; }
 
 static void clickInContent(WindowPtr whichWindow, EventRecord& theEvent) {
   bool isAPlot = isPlot(whichWindow);

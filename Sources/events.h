@@ -17,8 +17,14 @@ void MakeGlobalRegion(RgnHandle theR, WindowPtr theW);
 // forgetUserCancel: once seen, a press keeps answering true, so that every
 // level of a long computation stops.
 Boolean userCancel();
-// Starts afresh: the event loop calls it before each event it handles, and
-// each long computation as it begins.
+// Starts afresh: a press seen, and one carried to a redraw, are forgotten.
 void forgetUserCancel();
+// A command that Command-period stopped asks for a redraw, which the event
+// loop runs later: the same press stops that redraw too, unless input that
+// begins another command comes first.
+void carryUserCancelToRedraw();
+// A long computation begins: a press seen by an earlier one is not its own,
+// except one carried to the redraw this is.
+void beginUserCancel();
 void mouseDownEvent(EventRecord& theEvent);
 void keyDownEvent(char key);

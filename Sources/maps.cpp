@@ -90,6 +90,7 @@ void Map::advanceOrbit() {
       // What was done stays, and xt is f applied t times to x0 again.
       t = k;
       printToText("Iterations stopped: t = %ld", long(k));
+      carryUserCancelToRedraw();  // one press stops the whole command
       return;
     }
     xt = f(xt);

@@ -35,22 +35,18 @@ void reportStop(int done, int of, const char* what) {
 
 bool Map::cobweb(WindowPtr plot) {
   PlotData* pd = GetPlotData(plot);
-  SweepPace pace(n);
+  CobwebStaircase staircase(*pd, plotColor, x0);
+  SweepPace pace(n, presenter(plot, [&] { staircase.present(); }));
   SInt32 k = t;
   double x = x0;
-  glColor3fv(plotColor);
-  glBegin(GL_LINE_STRIP);
-  pd->drawPoint(x, x);
   while (k > 0) {
     --k;
-    double y = stepMap(*this, x, pace);
+    x = stepMap(*this, x, pace);
     if (pace.stopped()) break;
-    pd->drawPoint(x, y);
-    pd->drawPoint(y, y);
-    x = y;
+    staircase.step(x);
     if (k % 100 == 0 && pace.look()) break;
   }
-  glEnd();
+  staircase.present();
   if (pace.stopped()) reportStop(int(t - k), int(t), "steps");
   return !pace.stopped();
 }

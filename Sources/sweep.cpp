@@ -18,8 +18,9 @@ SweepPace::SweepPace(SInt32 stepsPerCall, Present present)
       reload_(std::max<SInt32>(1, kStepsPerLook / std::max<SInt32>(stepsPerCall, 1))),
       countdown_(reload_),
       lastPresent_(TickCount()) {
-  // A press seen by an earlier computation is not this one's.
-  forgetUserCancel();
+  // A press seen by an earlier computation is not this one's, unless it
+  // stopped the command that asked for this redraw.
+  beginUserCancel();
   clearUpperVectorState();
 }
 

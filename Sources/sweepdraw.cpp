@@ -48,6 +48,12 @@ void VertexBatch::flush() {
   }
 }
 
+void VertexBatch::endStrip() {
+  flush();
+  xy_.clear();
+  rgb_.clear();
+}
+
 BarEnds::BarEnds(WindowPtr window) {
   Rect bounds;
   GetLocalWindowBounds(window, bounds);
@@ -155,4 +161,44 @@ void DensityBars::present() {
   }
   grown_.clear();
   batch_.flush();
+}
+
+// ---- cobweb ----
+
+DrawnSegments::DrawnSegments(size_t least) {
+  int bits = 1;
+  while (bits < 62 && (size_t(1) << bits) < least) ++bits;
+  slots_.assign(size_t(1) << bits, Slot{0, 0, false});
+  shift_ = 64 - bits;
+}
+
+void DrawnSegments::forget() {
+  std::fill(slots_.begin(), slots_.end(), Slot{0, 0, false});
+  count_ = 0;
+}
+
+namespace {
+
+// An orbit in view has a few distinct segments a pixel column or row; the
+// table is held between 4096 and 262144 places (6 MB).
+size_t segmentPlaces(PlotData& plot) {
+  const Rect bounds = contentOf(plot);
+  const size_t sides =
+      size_t(std::max(0, bounds.right - bounds.left)) + size_t(std::max(0, bounds.bottom - bounds.top));
+  return std::clamp<size_t>(16 * sides, size_t(1) << 12, size_t(1) << 18);
+}
+
+}  // namespace
+
+CobwebStaircase::CobwebStaircase(PlotData& plot, const float* color, double x0)
+    : plot_(plot),
+      h_(plot.vertexH(x0)),
+      v_(plot.vertexV(x0)),
+      drawn_(segmentPlaces(plot)),
+      batch_(GL_LINE_STRIP, color) {}
+
+void CobwebStaircase::handOn() {
+  batch_.flush();
+  glFlush();
+  sent_ = 0;
 }

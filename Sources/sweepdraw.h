@@ -25,6 +25,8 @@ class VertexBatch {
     add(h, v);
   }
   void flush();
+  // Draws a line strip so far and lets the next vertex begin a new one.
+  void endStrip();
 
  private:
   static constexpr size_t kLimit = 8192;
@@ -171,5 +173,92 @@ class ExitTimeBars {
   PlotData& plot_;
   BarEnds ends_;
   GLint base_;
+  VertexBatch batch_;
+};
+
+// Line segments already drawn, each by its two end vertices in the order
+// drawn, in a table of fixed size: once half full it starts again empty, so
+// that the memory stays bounded however many segments come. A repeat then
+// not found is drawn again, to the same pixels.
+class DrawnSegments {
+ public:
+  // At least `least` places, a power of two.
+  explicit DrawnSegments(size_t least);
+  // False when the segment is known; otherwise it is remembered.
+  bool add(GLint h0, GLint v0, GLint h1, GLint v1) {
+    const uint64_t a = uint64_t(uint32_t(h0)) | uint64_t(uint32_t(v0)) << 32;
+    const uint64_t b = uint64_t(uint32_t(h1)) | uint64_t(uint32_t(v1)) << 32;
+    const uint64_t mix = (a ^ (b * 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full;
+    size_t i = size_t((mix ^ (mix >> 29)) >> shift_);
+    for (; slots_[i].used; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].a == a && slots_[i].b == b) return false;
+    }
+    if (count_ == slots_.size() / 2) {
+      forget();
+      return add(h0, v0, h1, v1);
+    }
+    slots_[i] = Slot{a, b, true};
+    ++count_;
+    return true;
+  }
+
+ private:
+  void forget();
+  struct Slot {
+    uint64_t a;
+    uint64_t b;
+    bool used;
+  };
+  std::vector<Slot> slots_;
+  int shift_;
+  size_t count_ = 0;
+};
+
+// The cobweb's staircase: from the vertex of (x, x) to that of (x, f(x)) and
+// on to that of (f(x), f(x)), step after step, as line strips in the plot
+// colour; the vertices are those of the straightforward drawing. They are
+// whole window coordinates, so once the orbit has settled its segments come
+// again and again: each is sent once. A line strip's pixels are those of its
+// segments, each rasterized alike wherever it lies in a strip, so the
+// picture is the same while the OpenGL work is bounded by the segments the
+// window shows rather than by t.
+class CobwebStaircase {
+ public:
+  CobwebStaircase(PlotData& plot, const float* color, double x0);
+  // The next point of the orbit, y = f(x) of the point before.
+  void step(double y) {
+    const GLint h = plot_.vertexH(y), v = plot_.vertexV(y);
+    segment(h_, v);
+    segment(h, v);
+  }
+  void present() { batch_.flush(); }
+
+ private:
+  void segment(GLint h, GLint v) {
+    if (drawn_.add(h_, v_, h, v)) {
+      if (!joined_) batch_.add(h_, v_);
+      batch_.add(h, v);
+      joined_ = true;
+      if (++sent_ == kSegmentsPerFlush) handOn();
+    } else if (joined_) {
+      batch_.endStrip();
+      joined_ = false;
+    }
+    h_ = h;
+    v_ = v;
+  }
+
+  // Segments sent between two hand-overs to the rasterizer (glFlush): Mesa
+  // rasterizes while the walk goes on, and holds the walk back when it falls
+  // behind, so that little waits to be rasterized when a stop comes.
+  static constexpr int kSegmentsPerFlush = 4096;
+  void handOn();
+
+  PlotData& plot_;
+  GLint h_;
+  GLint v_;
+  bool joined_ = false;  // the strip being sent ends at (h_, v_)
+  int sent_ = 0;
+  DrawnSegments drawn_;
   VertexBatch batch_;
 };

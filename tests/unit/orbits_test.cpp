@@ -55,12 +55,19 @@ TEST_F(OrbitsTest, CobwebWithNoStepsDrawsNothingVisible) {
 TEST_F(OrbitsTest, CobwebStopsAtTheFirstPollWhenCancelled) {
   Map* m = map();  // the default chaotic logistic map, t = 500
   m->setInitial(0.3);
+  m->t = 100;
+  const Capture first = capture([&] { m->cobweb(window); });
+  m->t = 500;
   Capture c;
   {
     CancelKeysHeld cancel;
     c = capture([&] { m->cobweb(window); });
   }
-  EXPECT_EQ(c.segments.size(), 200u) << "the walk stops after the first 100 steps";
+  ASSERT_GT(first.segments.size(), 50u) << "expected a walk of 100 steps drawn";
+  ASSERT_EQ(c.strips.size(), first.strips.size()) << "the walk stops after the first 100 steps";
+  for (size_t i = 0; i < c.strips.size(); ++i)
+    EXPECT_EQ(c.strips[i].vertices, first.strips[i].vertices)
+        << "strip " << i << ": the walk stops after the first 100 steps";
   EXPECT_EQ(m->t, 500) << "cancelling leaves t";
 }
 

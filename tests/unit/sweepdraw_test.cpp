@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,8 +77,54 @@ void straightExitTime(PlotData& pd, Map& m, double xmin, double dh, int num) {
   glEnd();
 }
 
+// The cobweb before each segment was sent once: one line strip through
+// every vertex of the walk, in immediate mode.
+void straightCobweb(PlotData& pd, Map& m, SInt32 steps) {
+  double x = m.x0;
+  glColor3fv(m.plotColor);
+  glBegin(GL_LINE_STRIP);
+  pd.drawPoint(x, x);
+  for (SInt32 k = 0; k < steps; ++k) {
+    const double y = m.f(x);
+    pd.drawPoint(x, y);
+    pd.drawPoint(y, y);
+    x = y;
+  }
+  glEnd();
+}
+
+struct SegmentKey {
+  int32_t h0, v0, h1, v1;
+  auto operator<=>(const SegmentKey&) const = default;
+};
+
+// The distinct segments of the walk, as the straightforward drawing's
+// vertices give them.
+std::set<SegmentKey> distinctSegments(PlotData& pd, Map& m, SInt32 steps) {
+  std::set<SegmentKey> segments;
+  double x = m.x0;
+  int32_t h = pd.vertexH(x), v = pd.vertexV(x);
+  for (SInt32 k = 0; k < steps; ++k) {
+    const double y = m.f(x);
+    const int32_t hy = pd.vertexH(y), vy = pd.vertexV(y);
+    segments.insert({h, v, h, vy});
+    segments.insert({h, vy, hy, vy});
+    h = hy;
+    v = vy;
+    x = y;
+  }
+  return segments;
+}
+
 class SweepPictureTest : public PlotWindowTest {
  protected:
+  void SetUp() override {
+    PlotWindowTest::SetUp();
+    // Every view is logged: an empty log cannot fill up, which would stop
+    // the test at the alert that says so.
+    eraseOutput();
+  }
+
   // Resizes the window and shows the view, as the grow box and the bounds
   // dialog do.
   void view(int width, int height, double xmn, double xmx, double ymn, double ymx) {
@@ -319,6 +368,151 @@ TEST_F(ShadeTest, ShadingOffDrawsEveryHitPixelInThePlotColour) {
     EXPECT_EQ(at(img, 90, v), (std::array<int, 3>{0, 0, 255})) << "pixel (90, " << v << ") in the plot colour";
 }
 
+// ---- cobweb ----
+
+// What sending each segment once rests on: Mesa rasterizes a line strip as
+// its segments, each the same alone as inside the strip, whatever comes
+// before or after it.
+TEST_F(SweepPictureTest, ALineStripDrawsThePixelsOfItsSegmentsDrawnAlone) {
+  view(40, 40, 0, 1, 0, 1);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> coordinate(-6, 46);
+  const struct {
+    const char* name;
+    bool staircase;  // moves alternately up or down and across, as a cobweb does
+  } walks[] = {{"staircase", true}, {"any direction", false}};
+  for (const auto& walk : walks) {
+    std::vector<Pixel> vertices{{coordinate(random), coordinate(random)}};
+    for (int i = 0; i < 400; ++i) {
+      Pixel next = vertices.back();
+      if (!walk.staircase || i % 2 == 0) next.v = coordinate(random);
+      if (!walk.staircase || i % 2 == 1) next.h = coordinate(random);
+      if (i % 37 == 0) next = vertices.back();  // a segment of no length
+      if (i % 41 == 0 && vertices.size() > 1) next = vertices[vertices.size() - 2];  // straight back
+      vertices.push_back(next);
+    }
+    const Image strip = picture([&] {
+      glColor3f(0, 0, 1);
+      glBegin(GL_LINE_STRIP);
+      for (const Pixel& p : vertices) glVertex2i(p.h, p.v);
+      glEnd();
+    });
+    // Each segment a strip of its own, the last first.
+    const Image strips = picture([&] {
+      glColor3f(0, 0, 1);
+      for (size_t i = vertices.size() - 1; i > 0; --i) {
+        glBegin(GL_LINE_STRIP);
+        glVertex2i(vertices[i - 1].h, vertices[i - 1].v);
+        glVertex2i(vertices[i].h, vertices[i].v);
+        glEnd();
+      }
+    });
+    const Image lines = picture([&] {
+      glColor3f(0, 0, 1);
+      glBegin(GL_LINES);
+      for (size_t i = 1; i < vertices.size(); ++i) {
+        glVertex2i(vertices[i - 1].h, vertices[i - 1].v);
+        glVertex2i(vertices[i].h, vertices[i].v);
+      }
+      glEnd();
+    });
+    EXPECT_TRUE(strip == strips) << walk.name << ", segments as strips of their own: first difference at "
+                                 << firstDifference(strip, strips);
+    EXPECT_TRUE(strip == lines) << walk.name << ", segments as GL_LINES: first difference at "
+                                << firstDifference(strip, lines);
+    EXPECT_GT(inkedPixels(strip, picture([] {})), 100u) << walk.name << ": expected a walk drawn";
+  }
+}
+
+TEST_F(SweepPictureTest, CobwebMatchesTheStraightforwardOne) {
+  const struct {
+    const char* name;
+    bool largest;  // the family's largest parameter, where its orbits wander or escape
+  } orbits[] = {{"default", false}, {"largest parameter", true}};
+  std::map<std::string, size_t> inked;  // pixels drawn in each view, all families together
+  for (const Family& family : kFamilies) {
+    for (const auto& orbit : orbits) {
+      for (const View& v : kViews) {
+        data->setMap(family.number);
+        Map& m = *map();
+        if (orbit.largest) {
+          m.mu = m.muHigh;
+          m.x0 = m.xLow + 0.3 * (m.xHigh - m.xLow);
+        }
+        double xmn, xmx, ymn, ymx;
+        data->getCoordinates(&xmn, &xmx, &ymn, &ymx);
+        view(v.width, v.height, xmn + v.left * (xmx - xmn), xmn + v.right * (xmx - xmn),
+             ymn + v.bottom * (ymx - ymn), ymn + v.top * (ymx - ymn));
+        for (long t : {0L, 1L, 2L, 500L, 20000L}) {
+          m.t = SInt32(t);
+          const std::string what = std::string(family.name) + ", " + orbit.name + " orbit, " + v.name +
+                                   " view, t = " + std::to_string(t);
+          const Image blank = picture([] {});
+          const Image expected = picture([&] { straightCobweb(*data, m, m.t); });
+          bool done = false;
+          const Image found = picture([&] { done = m.cobweb(window); });
+          EXPECT_TRUE(done) << what << ": expected the walk to end by itself";
+          EXPECT_TRUE(expected == found) << what << ": first difference at " << firstDifference(expected, found);
+          inked[v.name] += inkedPixels(found, blank);
+        }
+      }
+    }
+  }
+  for (const View& v : kViews)
+    EXPECT_GT(inked[v.name], 0u) << v.name << " view: expected some pixels drawn in all, found none";
+}
+
+TEST_F(SweepPictureTest, CobwebMatchesTheStraightforwardOneWhereNothingRepeats) {
+  // A chaotic orbit seen through a window a millionth of its extent wide:
+  // almost every segment of the walk is new, and there are far more of them
+  // than the table of drawn segments holds.
+  Map& m = *map();
+  m.mu = 3.99;
+  m.x0 = 0.3;
+  m.t = 30000;
+  for (const View& v : kViews) {
+    view(v.width, v.height, 0.6, 0.6 + 1e-6 * v.width, 0.6, 0.6 + 1e-6 * v.height);
+    const Image expected = picture([&] { straightCobweb(*data, m, m.t); });
+    const Image found = picture([&] { m.cobweb(window); });
+    EXPECT_TRUE(expected == found) << v.name << " view: first difference at " << firstDifference(expected, found);
+    const std::set<SegmentKey> distinct = distinctSegments(*data, m, m.t);
+    EXPECT_GT(distinct.size(), size_t(m.t)) << v.name << " view: expected most segments distinct, found "
+                                             << distinct.size() << " of " << 2 * m.t;
+  }
+  // Seen whole, the same orbit's segments do repeat.
+  view(300, 220, -0.05, 1.05, -0.05, 1.05);
+  const Image expected = picture([&] { straightCobweb(*data, m, m.t); });
+  const Image found = picture([&] { m.cobweb(window); });
+  EXPECT_TRUE(expected == found) << "standard view: first difference at " << firstDifference(expected, found);
+}
+
+TEST_F(SweepPictureTest, CobwebSendsEachDistinctSegmentOnce) {
+  const struct {
+    const char* name;
+    double mu;
+    int side;
+  } orbits[] = {{"a 2-cycle", 3.2, 300}, {"the onset of chaos", 3.5699456, 300}, {"chaotic", 3.9, 40}};
+  for (const auto& o : orbits) {
+    for (long t : {500L, 200000L}) {
+      Map& m = *map();
+      m.mu = o.mu;
+      m.x0 = 0.3;
+      m.t = SInt32(t);
+      view(o.side, o.side, -0.05, 1.05, -0.05, 1.05);
+      const size_t distinct = distinctSegments(*data, m, m.t).size();
+      data->setDrawable();
+      const Capture c = captureFeedback(o.side, [&] { m.cobweb(window); });
+      ASSERT_FALSE(c.overflow) << o.name << ", t = " << t << ": the feedback buffer overflowed";
+      EXPECT_EQ(c.segments.size(), distinct) << o.name << ", t = " << t << ": expected each of the " << distinct
+                                             << " distinct segments sent once, found " << c.segments.size()
+                                             << " segments";
+      EXPECT_LT(distinct, size_t(8 * o.side * o.side))
+          << o.name << ", t = " << t << ": expected a walk in view to have a few segments a pixel, found "
+          << distinct;
+    }
+  }
+}
+
 // ---- bad input ----
 
 TEST_F(SweepPictureTest, NonFiniteOrbitsAndEmptySweepsDrawNothing) {
@@ -400,6 +594,15 @@ class LatchTest : public SweepPictureTest {
     forgetUserCancel();
     SweepPictureTest::TearDown();
   }
+  // What the event loop does with what is queued: the input first, then
+  // the updates of the windows. Activation is left alone, as the other
+  // tests of the program find it.
+  static void handleQueuedEvents() {
+    EventRecord e;
+    while (GetNextEvent(EventMask(everyEvent & ~(1u << activateEvt)), &e)) dispatchEvent(e);
+  }
+  // The text the log gained since `before`.
+  static std::string addedText(const std::string& before) { return textWindowContents().substr(before.size()); }
 };
 
 TEST_F(LatchTest, ATapDuringALongRedrawStopsEverySweep) {
@@ -447,6 +650,117 @@ TEST_F(LatchTest, WithoutATapTheSweepEnds) {
   m.t = 100;
   const bool done = m.bifurcation(window, 3, 100, 40);
   EXPECT_TRUE(done) << "expected the sweep to end by itself, found it stopped";
+}
+
+TEST_F(LatchTest, AHugeCobwebStopsWithTheStepsWalkedDrawn) {
+  Map& m = *map();
+  m.mu = 3.9;
+  m.x0 = 0.3;
+  m.t = 2000000000;  // hours without a stop
+  bool tapped = false;
+  tb::setWorkingHook([&] {
+    if (!tapped) tap();
+    tapped = true;
+  });
+  const std::string before = textWindowContents();
+  bool done = true;
+  const Image found = picture([&] { done = m.cobweb(window); });
+  tb::setWorkingHook({});
+  EXPECT_FALSE(done) << "expected the walk stopped, found it finished";
+  const std::string added = addedText(before);
+  long walked = 0, of = 0;
+  ASSERT_EQ(std::sscanf(added.c_str(), "Redraw stopped: %ld of %ld steps", &walked, &of), 2)
+      << "expected the log to say how far the walk went, found \"" << added << "\"";
+  EXPECT_EQ(of, 2000000000L) << "expected the stop told against t";
+  EXPECT_GT(walked, 0L) << "expected some steps walked before the tap was seen";
+  const Image expected = picture([&] { straightCobweb(*data, m, SInt32(walked)); });
+  EXPECT_TRUE(expected == found) << "expected the " << walked << " steps walked drawn; first difference at "
+                                 << firstDifference(expected, found);
+}
+
+// Iterations… that Command-period stops asks for a redraw at the t reached,
+// which the event loop runs later: the same press stops it too.
+TEST_F(LatchTest, OnePressStopsTheRecomputationAndTheRedrawItAskedFor) {
+  const struct {
+    const char* name;
+    plotEnum type;
+  } types[] = {{"cobweb", cobWebPlot},
+               {"bifurcation", bifurcationPlot},
+               {"density", densityPlot},
+               {"lyapunov", lyapunovPlot},
+               {"exit time", exitTimePlot}};
+  for (const auto& type : types) {
+    data->toggleShow(type.type);
+    Map& m = *map();
+    m.n = 1000;  // the recomputation looks at the keyboard every 100 iterations
+    m.t = 0;
+    bool tapped = false;
+    tb::setWorkingHook([&] {
+      if (!tapped) tap();
+      tapped = true;
+    });
+    const std::string before = textWindowContents();
+    m.setTime(2000000000);
+    requestUpdate(window);  // as the menu command does
+    tb::setWorkingHook({});
+    ASSERT_LT(m.t, 2000000000) << type.name << ": expected the recomputation stopped, found t = " << m.t;
+    handleQueuedEvents();
+    const std::string added = addedText(before);
+    const std::string iterations = "Iterations stopped: t = " + std::to_string(m.t) + "\r";
+    EXPECT_EQ(added.find(iterations), 0u) << type.name << ": expected the log to begin with \"" << iterations
+                                          << "\", found \"" << added << "\"";
+    EXPECT_NE(added.find("Redraw stopped: "), std::string::npos)
+        << type.name << ": expected the redraw at the t reached stopped by the same press, found \"" << added
+        << "\"";
+
+    // The press is spent: the next redraw runs to its end.
+    m.n = 1;
+    const std::string later = textWindowContents();
+    requestUpdate(window);
+    handleQueuedEvents();
+    EXPECT_EQ(addedText(later), "") << type.name << ": expected the next redraw to run to its end";
+  }
+}
+
+// A key pressed before that redraw came is a command of its own: its redraw
+// runs to its end.
+TEST_F(LatchTest, InputBeforeTheRedrawBeginsAfresh) {
+  const struct {
+    const char* name;
+    unsigned char keyCode;
+    char charCode;
+    SInt32 n;  // after the key
+  } keys[] = {{"R, the standard view", kVK_ANSI_R, 'r', 1000},
+              {"the right arrow, n + 1 and the orbit recomputed", kVK_RightArrow, 0x1D, 1001}};
+  for (const auto& key : keys) {
+    Map& m = *map();  // a cobweb
+    m.n = 1000;
+    m.t = 0;
+    bool tapped = false;
+    tb::setWorkingHook([&] {
+      if (!tapped) tap();
+      tapped = true;
+    });
+    m.setTime(2000000000);
+    requestUpdate(window);
+    tb::setWorkingHook({});
+    const SInt32 reached = m.t;
+    ASSERT_LT(reached, 2000000000) << key.name << ": expected the recomputation stopped, found t = " << reached;
+    const std::string before = textWindowContents();
+    tb::RawInput input;
+    input.kind = tb::InputKind::KeyDown;
+    input.keyCode = key.keyCode;
+    input.charCode = static_cast<unsigned char>(key.charCode);
+    tb::postInput(input);
+    input.kind = tb::InputKind::KeyUp;
+    tb::postInput(input);
+    handleQueuedEvents();
+    EXPECT_EQ(m.n, key.n) << key.name << ": expected n = " << key.n << ", found " << m.n;
+    EXPECT_EQ(m.t, reached) << key.name << ": expected t kept at " << reached << ", found " << m.t;
+    const std::string added = addedText(before);
+    EXPECT_EQ(added.find("stopped"), std::string::npos)
+        << key.name << ": expected the key's own work to run to its end, found \"" << added << "\"";
+  }
 }
 
 }  // namespace
