@@ -35,8 +35,10 @@ core::PlotDescription describePlot(PlotData& plot) {
 }
 
 void applyDescription(PlotData& plot, const core::PlotDescription& d) {
-  if (d.formula) plot.setMap(new formulaMap(*d.formula), kFormulaFamily);
-  else plot.setMap(d.family);
+  if (d.formula)
+    plot.setMap(new formulaMap(*d.formula), kFormulaFamily);
+  else
+    plot.setMap(d.family);
   // Before the plot type: the plane's standard view depends on its kind.
   PlaneSettings& plane = plot.planeSettings();
   std::snprintf(plane.pattern, sizeof plane.pattern, "%s", d.plane.pattern.c_str());

@@ -21,9 +21,12 @@ struct FamilyDefaults {
   double mu, xLow, xHigh, muLow, muHigh;
 };
 constexpr FamilyDefaults kFamilies[] = {
-    {"logistic", 3.5699456, -0.05, 1.05, 0, 4}, {"cosine", 1, -3.2, 3.2, 0, 3.14159},
-    {"cubic", 2.4, -2, 2, 0, 3.5},              {"exponential", -2.6, -1, 3, -4, 0},
-    {"tangent", 1, -3.2, 3.2, 0, 3.14159},      {"tent", 1.8, -0.05, 1.05, 1, 2},
+    {"logistic", 3.5699456, -0.05, 1.05, 0, 4},
+    {"cosine", 1, -3.2, 3.2, 0, 3.14159},
+    {"cubic", 2.4, -2, 2, 0, 3.5},
+    {"exponential", -2.6, -1, 3, -4, 0},
+    {"tangent", 1, -3.2, 3.2, 0, 3.14159},
+    {"tent", 1.8, -0.05, 1.05, 1, 2},
     {"circle", 0.7, 0, 1, 0, 2},
 };
 constexpr int kBuiltInFamilies = int(std::size(kFamilies));
@@ -37,8 +40,8 @@ constexpr int kFormatVersion = 1;
 const struct {
   PlotType type;
   const char* name;
-} kPlotTypes[] = {{PlotType::cobweb, "cobweb"},     {PlotType::bifurcation, "bifurcation"},
-                  {PlotType::density, "density"},   {PlotType::lyapunov, "lyapunov"},
+} kPlotTypes[] = {{PlotType::cobweb, "cobweb"},      {PlotType::bifurcation, "bifurcation"},
+                  {PlotType::density, "density"},    {PlotType::lyapunov, "lyapunov"},
                   {PlotType::exitTime, "exit-time"}, {PlotType::plane, "plane"}};
 
 const char* plotTypeName(PlotType type) {
@@ -89,9 +92,7 @@ std::string quoted(const std::string& s) {
   return out + "\"";
 }
 
-std::string colorText(const Rgb& c) {
-  return numberText(c[0]) + " " + numberText(c[1]) + " " + numberText(c[2]);
-}
+std::string colorText(const Rgb& c) { return numberText(c[0]) + " " + numberText(c[1]) + " " + numberText(c[2]); }
 
 // ---- reading ----
 
@@ -105,10 +106,10 @@ struct Entry {
   std::vector<Token> tokens;
 };
 
-const char* const kKeys[] = {"map",   "formula", "nu",     "x-range", "mu-range", "critical-point", "plot",
-                             "mu",    "omega",   "n",      "t",       "x0",       "bounds",         "axes",
-                             "square", "critical", "shade", "color",   "background", "pattern",      "plane",
-                             "transient", "averaged"};
+const char* const kKeys[] = {"map",        "formula", "nu",     "x-range",   "mu-range", "critical-point",
+                             "plot",       "mu",      "omega",  "n",         "t",        "x0",
+                             "bounds",     "axes",    "square", "critical",  "shade",    "color",
+                             "background", "pattern", "plane",  "transient", "averaged"};
 
 bool isKey(std::string_view word) {
   for (const char* k : kKeys)
@@ -249,8 +250,8 @@ class Reader {
     const std::vector<Token>* w;
     if (!words(key, 1, false, w)) return false;
     if (!readDouble((*w)[0].text, v) || (finiteOnly && !std::isfinite(v))) {
-      return fail(key, std::string("expected a ") + (finiteOnly ? "finite " : "") + "number, found '" +
-                           (*w)[0].text + "'");
+      return fail(key,
+                  std::string("expected a ") + (finiteOnly ? "finite " : "") + "number, found '" + (*w)[0].text + "'");
     }
     return true;
   }
@@ -425,7 +426,7 @@ bool readDescription(Reader& r, PlotDescription& out) {
     std::string message;
     DefinitionPart part = DefinitionPart::none;
     if (!checkFormulaDefinition(f, message, &part)) {
-      const char* key = part == DefinitionPart::critical ? "critical-point"
+      const char* key = part == DefinitionPart::critical  ? "critical-point"
                         : part == DefinitionPart::muRange ? "mu-range"
                         : part == DefinitionPart::xRange  ? "x-range"
                         : part == DefinitionPart::number  ? "nu"
@@ -456,7 +457,8 @@ bool readDescription(Reader& r, PlotDescription& out) {
   if (r.has("plane")) {
     std::string name;
     if (!r.word("plane", name)) return false;
-    if (name != "lyapunov" && name != "tongues") return r.fail("plane", "expected lyapunov or tongues, found '" + name + "'");
+    if (name != "lyapunov" && name != "tongues")
+      return r.fail("plane", "expected lyapunov or tongues, found '" + name + "'");
     kind = name == "tongues" ? PlaneKind::tongues : PlaneKind::lyapunov;
   }
 
@@ -487,8 +489,7 @@ bool readDescription(Reader& r, PlotDescription& out) {
   if (r.has("pattern")) {
     std::string pattern;
     if (!r.string("pattern", pattern)) return false;
-    if (pattern.empty() || pattern.size() > kLongestPattern ||
-        pattern.find_first_not_of("AB") != std::string::npos) {
+    if (pattern.empty() || pattern.size() > kLongestPattern || pattern.find_first_not_of("AB") != std::string::npos) {
       return r.fail("pattern", "expected 1 to 64 letters A and B, found " + quoted(pattern));
     }
     d.plane.pattern = pattern;
@@ -508,11 +509,10 @@ bool readDescription(Reader& r, PlotDescription& out) {
 
 bool PlotDescription::operator==(const PlotDescription& o) const {
   if (formula.has_value() != o.formula.has_value() || (formula && !sameFormula(*formula, *o.formula))) return false;
-  return family == o.family && plotType == o.plotType && sameBits(mu, o.mu) && sameBits(omega, o.omega) &&
-         n == o.n && t == o.t && sameBits(x0, o.x0) && sameBits(xmn, o.xmn) && sameBits(xmx, o.xmx) &&
-         sameBits(ymn, o.ymn) && sameBits(ymx, o.ymx) && axes == o.axes && square == o.square &&
-         critical == o.critical && shade == o.shade && sameBits(color, o.color) &&
-         sameBits(background, o.background) && plane.pattern == o.plane.pattern &&
+  return family == o.family && plotType == o.plotType && sameBits(mu, o.mu) && sameBits(omega, o.omega) && n == o.n &&
+         t == o.t && sameBits(x0, o.x0) && sameBits(xmn, o.xmn) && sameBits(xmx, o.xmx) && sameBits(ymn, o.ymn) &&
+         sameBits(ymx, o.ymx) && axes == o.axes && square == o.square && critical == o.critical && shade == o.shade &&
+         sameBits(color, o.color) && sameBits(background, o.background) && plane.pattern == o.plane.pattern &&
          plane.transient == o.plane.transient && plane.averaged == o.plane.averaged && plane.kind == o.plane.kind;
 }
 
@@ -571,7 +571,8 @@ PlotDescription defaultDescription(int family, PlotType type, const std::optiona
     d.formula = formula;
     d.mu = formula->mu;
     // The orbit starts inside the x range.
-    if (!(d.x0 >= formula->xLow && d.x0 <= formula->xHigh)) d.x0 = formula->xLow + 0.5 * (formula->xHigh - formula->xLow);
+    if (!(d.x0 >= formula->xLow && d.x0 <= formula->xHigh))
+      d.x0 = formula->xLow + 0.5 * (formula->xHigh - formula->xLow);
   } else {
     d.family = family >= 1 && family <= kBuiltInFamilies ? family : 1;
     d.mu = kFamilies[d.family - 1].mu;

@@ -41,17 +41,22 @@ class Random {
   // plain decimals.
   double number() {
     switch (below(3)) {
-      case 0: return std::bit_cast<double>(static_cast<uint64_t>(engine_()));
+      case 0:
+        return std::bit_cast<double>(static_cast<uint64_t>(engine_()));
       case 1: {
-        static const double special[] = {0.0, -0.0, std::numeric_limits<double>::quiet_NaN(),
+        static const double special[] = {0.0,
+                                         -0.0,
+                                         std::numeric_limits<double>::quiet_NaN(),
                                          -std::numeric_limits<double>::quiet_NaN(),
                                          std::numeric_limits<double>::infinity(),
                                          -std::numeric_limits<double>::infinity(),
-                                         std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                                         std::numeric_limits<double>::max(),
+                                         std::numeric_limits<double>::denorm_min(),
                                          std::numeric_limits<double>::min()};
         return special[below(std::size(special))];
       }
-      default: return double(int64_t(engine_() % 2000001) - 1000000) / double(1 + below(1000));
+      default:
+        return double(int64_t(engine_() % 2000001) - 1000000) / double(1 + below(1000));
     }
   }
   float channel() { return chance(20) ? float(below(2)) : std::bit_cast<float>(uint32_t(engine_() % 0x3F800001u)); }
@@ -63,7 +68,8 @@ class Random {
 
 // The text form keeps a not-a-number's sign but not its payload.
 double canonical(double v) {
-  if (v != v) return std::signbit(v) ? -std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::quiet_NaN();
+  if (v != v)
+    return std::signbit(v) ? -std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::quiet_NaN();
   return v;
 }
 
@@ -85,8 +91,9 @@ PlotDescription randomDescription(Random& random) {
     f.mu = 1;
     formula = f;
   }
-  PlotDescription d = core::defaultDescription(family, types[random.below(std::size(types))], formula,
-                                               random.chance(50) ? core::PlaneKind::tongues : core::PlaneKind::lyapunov);
+  PlotDescription d =
+      core::defaultDescription(family, types[random.below(std::size(types))], formula,
+                               random.chance(50) ? core::PlaneKind::tongues : core::PlaneKind::lyapunov);
   d.mu = canonical(random.number());
   if (d.formula) d.formula->mu = d.mu;
   if (family == core::kCircleFamily) d.omega = canonical(random.number());
@@ -104,7 +111,8 @@ PlotDescription randomDescription(Random& random) {
   for (float& c : d.color) c = random.channel();
   for (float& c : d.background) c = random.channel();
   d.plane.pattern.clear();
-  for (uint64_t i = 1 + random.below(core::kLongestPattern); i > 0; --i) d.plane.pattern += random.chance(50) ? 'A' : 'B';
+  for (uint64_t i = 1 + random.below(core::kLongestPattern); i > 0; --i)
+    d.plane.pattern += random.chance(50) ? 'A' : 'B';
   d.plane.transient = random.chance(30) ? -1 : random.count(0);
   d.plane.averaged = random.chance(30) ? -1 : random.count(1);
   return d;
@@ -113,9 +121,12 @@ PlotDescription randomDescription(Random& random) {
 std::string escaped(const std::string& s) {
   std::ostringstream out;
   for (unsigned char c : s) {
-    if (c == '\n') out << "\\n";
-    else if (c < 0x20 || c >= 0x7F) out << "\\x" << std::hex << int(c) << std::dec;
-    else out << c;
+    if (c == '\n')
+      out << "\\n";
+    else if (c < 0x20 || c >= 0x7F)
+      out << "\\x" << std::hex << int(c) << std::dec;
+    else
+      out << c;
   }
   return out.str();
 }
@@ -141,9 +152,11 @@ TEST(FuzzPlotDescription, RandomDescriptionsReadBackEqual) {
 TEST(FuzzPlotDescription, DamagedTextsAreRefusedByLineOrReadWhole) {
   Random random;
   const std::string alphabet = "abmnptx0123456789.-+e =\"\\#\n\r\tAB";
-  static const char* const words[] = {"map", "formula", "nu", "x-range", "mu-range", "critical-point", "plot",
-                                      "mu", "omega", "n", "t", "x0", "bounds", "axes", "on", "off", "nan", "-inf",
-                                      "circle", "plane", "tongues", "\"AB\"", "\\x", "2147483648", "1e-320"};
+  static const char* const words[] = {"map",    "formula", "nu",      "x-range", "mu-range", "critical-point",
+                                      "plot",   "mu",      "omega",   "n",       "t",        "x0",
+                                      "bounds", "axes",    "on",      "off",     "nan",      "-inf",
+                                      "circle", "plane",   "tongues", "\"AB\"",  "\\x",      "2147483648",
+                                      "1e-320"};
   long findings = 0;
   for (long i = 0; i < iterations() && findings < 5; ++i) {
     std::string text = core::toText(randomDescription(random));
@@ -153,9 +166,14 @@ TEST(FuzzPlotDescription, DamagedTextsAreRefusedByLineOrReadWhole) {
         case 0:
           if (at < text.size()) text[at] = random.chance(80) ? alphabet[random.below(alphabet.size())] : random.byte();
           break;
-        case 1: text.erase(at, 1 + random.below(12)); break;
-        case 2: text.insert(at, words[random.below(std::size(words))]); break;
-        default: text.insert(at, 1, alphabet[random.below(alphabet.size())]);
+        case 1:
+          text.erase(at, 1 + random.below(12));
+          break;
+        case 2:
+          text.insert(at, words[random.below(std::size(words))]);
+          break;
+        default:
+          text.insert(at, 1, alphabet[random.below(alphabet.size())]);
       }
     }
     PlotDescription d = core::defaultDescription(2, PlotType::lyapunov);
@@ -164,8 +182,8 @@ TEST(FuzzPlotDescription, DamagedTextsAreRefusedByLineOrReadWhole) {
     if (!core::fromText(text, d, error)) {
       const long lines = long(std::count(text.begin(), text.end(), '\n')) + 1;
       long line = 0;
-      const bool named = error.rfind("line ", 0) == 0 && (line = std::strtol(error.c_str() + 5, nullptr, 10)) >= 1 &&
-                         line <= lines;
+      const bool named =
+          error.rfind("line ", 0) == 0 && (line = std::strtol(error.c_str() + 5, nullptr, 10)) >= 1 && line <= lines;
       if (!named || !(d == untouched)) {
         ++findings;
         ADD_FAILURE() << "refused '" << escaped(text) << "' with '" << error << "'"

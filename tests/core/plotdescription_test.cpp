@@ -64,8 +64,8 @@ TEST(PlotDescriptionDefaults, EachFamilyAndTypeHasItsStandardView) {
     const std::string what = std::string(core::familyName(c.family)) + " type " + std::to_string(int(c.type));
     EXPECT_EQ(d.mu, c.mu) << what << ": expected mu " << c.mu << ", found " << d.mu;
     EXPECT_TRUE(d.xmn == c.xmn && d.xmx == c.xmx && d.ymn == c.ymn && d.ymx == c.ymx)
-        << what << ": expected the view (" << c.xmn << ", " << c.xmx << ", " << c.ymn << ", " << c.ymx
-        << "), found " << bounds(d);
+        << what << ": expected the view (" << c.xmn << ", " << c.xmx << ", " << c.ymn << ", " << c.ymx << "), found "
+        << bounds(d);
     EXPECT_EQ(d.omega, c.family == 7 ? 0.6180339887498949 : 0) << what << ": omega";
   }
 }
@@ -167,14 +167,15 @@ TEST(PlotDescriptionText, ReadsBackEqual) {
     PlotDescription back;
     back.mu = 12345;  // something for the reader to replace
     std::string error;
-    ASSERT_TRUE(core::fromText(text, back, error)) << c.name << ": expected the text to read, found: " << error
-                                                   << "\n" << text;
-    EXPECT_TRUE(back == c.d) << c.name << ": expected the same description back, found\n" << core::toText(back)
-                             << "instead of\n" << text;
+    ASSERT_TRUE(core::fromText(text, back, error)) << c.name << ": expected the text to read, found: " << error << "\n"
+                                                   << text;
+    EXPECT_TRUE(back == c.d) << c.name << ": expected the same description back, found\n"
+                             << core::toText(back) << "instead of\n"
+                             << text;
     EXPECT_EQ(core::toText(back), text) << c.name << ": expected the same text again";
     for (char ch : text) {
-      ASSERT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << c.name << ": expected ASCII text, found byte "
-                                                            << int((unsigned char)ch);
+      ASSERT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F))
+          << c.name << ": expected ASCII text, found byte " << int((unsigned char)ch);
     }
   }
 }
@@ -208,7 +209,8 @@ TEST(PlotDescriptionText, MissingKeysTakeTheDefaultsOfTheFamilyAndType) {
     PlotDescription d;
     std::string error;
     ASSERT_TRUE(core::fromText(c.text, d, error)) << c.name << ": expected the text to read, found: " << error;
-    EXPECT_TRUE(d == c.expected) << c.name << ": expected\n" << core::toText(c.expected) << "found\n"
+    EXPECT_TRUE(d == c.expected) << c.name << ": expected\n"
+                                 << core::toText(c.expected) << "found\n"
                                  << core::toText(d);
   }
   PlotDescription d;
@@ -264,8 +266,7 @@ TEST(PlotDescriptionText, RefusesWithTheLineAndKey) {
       {"omega of another map", "vantor-plot 1\nmap = tent\nomega = 0.5\n", "line 3, omega: only the circle map"},
       {"a formula key without a formula", "vantor-plot 1\nnu = 1\n", "line 2, nu: only a formula has it"},
       {"a formula without its text", "vantor-plot 1\nmap = formula\n", "line 2, map: a formula needs"},
-      {"a formula that does not parse", "vantor-plot 1\nmap = formula\nformula = \"mu*y\"\n",
-       "line 3, formula: f(x):"},
+      {"a formula that does not parse", "vantor-plot 1\nmap = formula\nformula = \"mu*y\"\n", "line 3, formula: f(x):"},
       {"an inverted mu range", "vantor-plot 1\nmap = formula\nformula = \"mu*x\"\nmu-range = 2 1\n",
        "line 4, mu-range: The \xB5 range"},
       {"a bad critical point", "vantor-plot 1\nmap = formula\nformula = \"mu*x\"\ncritical-point = \"x/2\"\n",
@@ -294,8 +295,8 @@ TEST(PlotDescriptionText, RefusesWithTheLineAndKey) {
     const PlotDescription before = d;
     std::string error;
     EXPECT_FALSE(core::fromText(c.text, d, error)) << c.name << ": expected the text refused, found it read";
-    EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.name << ": expected an error starting '" << c.error
-                                                         << "', found '" << error << "'";
+    EXPECT_EQ(error.substr(0, c.error.size()), c.error)
+        << c.name << ": expected an error starting '" << c.error << "', found '" << error << "'";
     EXPECT_TRUE(d == before) << c.name << ": expected the description unchanged by a refused text";
   }
 }

@@ -57,15 +57,18 @@ TEST_F(DescribePlot, ANewPlotIsTheCoreDefaultOfItsFamilyAndType) {
         if (kind == core::PlaneKind::tongues && type != PlotType::plane) continue;
         WindowPtr w = newPlot();
         PlotData& plot = *GetPlotData(w);
-        if (family == kFormulaFamily) plot.setMap(new formulaMap(cubicFormula()), kFormulaFamily);
-        else plot.setMap(family);
+        if (family == kFormulaFamily)
+          plot.setMap(new formulaMap(cubicFormula()), kFormulaFamily);
+        else
+          plot.setMap(family);
         plot.planeSettings().kind = kind == core::PlaneKind::tongues ? PlaneKind::tongues : PlaneKind::lyapunov;
         if (type != PlotType::cobweb) plot.toggleShow(plotEnumOf(type));
         const PlotDescription expected = core::defaultDescription(
             family, type, family == kFormulaFamily ? std::optional(cubicFormula()) : std::nullopt, kind);
         const PlotDescription found = describePlot(plot);
         EXPECT_TRUE(found == expected) << "family " << family << ", type " << int(type) << ", kind " << int(kind)
-                                       << ": expected\n" << core::toText(expected) << "found\n"
+                                       << ": expected\n"
+                                       << core::toText(expected) << "found\n"
                                        << core::toText(found);
         disposePlot(w);
       }
