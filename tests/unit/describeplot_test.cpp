@@ -126,7 +126,8 @@ TEST_F(DescribePlot, TheBackgroundIsThePlotsOwnAndDrawnWhateverTheClearColour) {
   front.setDrawable();
   glClearColor(1, 0, 0, 1);
   upDatePlot(second);
-  EXPECT_EQ(pixelOf(front, 3, 3), qRgb(0, 0, 0)) << "expected the window's corner black";
+  const QRgb shown = pixelOf(front, 3, 3);
+  EXPECT_EQ(shown, qRgb(0, 0, 0)) << "expected the window's corner black, found " << QColor(shown).name().toStdString();
 
   PlotDescription d = describePlot(front);
   d.background = {0, 0.4f, 1};
