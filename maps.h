@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/families.h"
 #include "core/view.h"
 #include "toolbox/Carbon.h"
 
@@ -14,11 +15,7 @@ inline constexpr col3f glRED = {1, 0, 0};
 inline constexpr col3f glGREEN = {0, 1, 0};
 inline constexpr col3f glYELLOW = {1, 1, 0};
 
-// A point in map coordinates (x, or µ in the sweep plots, to the right; y up).
-struct vect {
-  double x;
-  double y;
-};
+using core::vect;
 
 // Plot types (1-5) and show flags (7-10); the Plot menu's items carry these
 // numbers.
@@ -68,9 +65,15 @@ inline short narrowToInt16(int32_t v) {
   return static_cast<short>(v);
 }
 
+// Command-period during a Lyapunov average, looked at every 16384 steps:
+// a stopped average is the mean of the terms so far.
+bool lyapunovUserCancel();
+inline bool lyapunovStopRequested(SInt32 k) { return (k & 0x3FFF) == 0x3FFF && lyapunovUserCancel(); }
+
 // One map family: x -> f(x; mu) composed n times, its orbit state, default
-// views, colour and title. The seven families below are built in; a typed
-// formula is a family of its own (Sources/formulamap.h).
+// views, colour and title. The built-in families are FamilyMaps of the
+// family table (core/families.h); a typed formula is a family of its own
+// (Sources/formulamap.h).
 class Map {
  public:
   double xLow;
@@ -96,6 +99,8 @@ class Map {
   // threads can share one map.
   virtual double step(double x, double m) const;
   virtual double slope(double x, double m) const;
+  // The steps for one thread, made by each thread that steps the map.
+  virtual core::Stepper stepper() const;
 
   void setTime(long time);
   void setTime();
@@ -120,83 +125,66 @@ class Map {
   bool lyapunov(WindowPtr plot, double mumn, double dh, int num);
   bool density(WindowPtr plot, double xmin, double dh, int num);
   bool exitTime(WindowPtr plot, double xmin, double dh, int num);
+
+ protected:
+  // A family's defaults and title.
+  void takeFamily(const core::Family& family, double omega);
+  void retitleForOmega(const core::Family& family, double omega);
+  // The dialog of µ, omega and n; true when confirmed.
+  static bool askWithOmega(double& p1, double& p2, short& num);
 };
 
-class logistic : public Map {
+// A built-in family of the table (core/families.h): its step, slope,
+// Lyapunov term, critical point, defaults and title come from the family F.
+template <class F>
+class FamilyMap : public Map {
  public:
-  logistic();
-  double f(double y) override;
-  double df(double x) override;
-  double step(double x, double m) const override;
-  double slope(double x, double m) const override;
-};
-
-class cosine : public Map {
- public:
-  cosine();
-  double f(double y) override;
-  double df(double x) override;
-  double step(double x, double m) const override;
-  double slope(double x, double m) const override;
-  double xCrit() override { return 0; }
-};
-
-class tangent : public Map {
- public:
-  tangent();
-  double f(double y) override;
-  double df(double x) override;
-  double step(double x, double m) const override;
-  double slope(double x, double m) const override;
-  double xCrit() override { return 0; }
-};
-
-class cubic : public Map {
- public:
-  cubic();
-  double f(double y) override;
-  double df(double x) override;
-  double step(double x, double m) const override;
-  double slope(double x, double m) const override;
-  double xCrit() override;
-};
-
-class exponential : public Map {
- public:
-  exponential();
-  double f(double y) override;
-  double df(double x) override;
-  double step(double x, double m) const override;
-  double slope(double x, double m) const override;
-  double xCrit() override { return -1 / mu; }
-};
-
-class tent : public Map {
- public:
-  tent();
-  double f(double y) override;
-  double df(double x) override;
-  double step(double x, double m) const override;
-  double slope(double x, double m) const override;
-};
-
-class circle : public Map {
- public:
-  circle();
+  FamilyMap() : omega(F::kDefaults.omega) { takeFamily(family(), omega); }
   using Map::setParameter;
-  void setParameter() override;
-  double f(double y) override;
-  double df(double x) override;
-  double step(double x, double m) const override;
-  double slope(double x, double m) const override;
-  // Sets the rotation and gives the map the title of an edited circle map.
-  void setOmega(double p2);
+  // The µ and n dialog; with omega too where the family has one.
+  void setParameter() override {
+    if constexpr (F::kHasOmega) {
+      double p1 = mu;
+      double p2 = omega;
+      short num = static_cast<short>(n);  // the dialog edits n as 16 bits
+      if (askWithOmega(p1, p2, num)) {
+        setOmega(p2);
+        Map::setParameter(p1, num);
+      }
+    } else {
+      Map::setParameter();
+    }
+  }
+  double f(double y) override { return core::stepPower<F>(y, mu, omega, n); }
+  double df(double x) override {
+    return core::lyapunovMean<F>(x, mu, omega, n, [](SInt32 k) { return lyapunovStopRequested(k); });
+  }
+  double xCrit() override { return F::critical(mu); }
+  double step(double x, double m) const override { return F::step(x, m, omega); }
+  double slope(double x, double m) const override { return F::slope(x, m, omega); }
+  core::Stepper stepper() const override { return core::Stepper(family(), omega); }
+  // Sets the rotation and gives the map the title of an edited map.
+  void setOmega(double p2) {
+    omega = p2;
+    retitleForOmega(family(), omega);
+  }
   double getOmega() const { return omega; }
 
  private:
+  static const core::Family& family() { return *core::findFamily(F::kNumber); }
   double omega;
-  double tpi;
 };
+
+using logistic = FamilyMap<core::Logistic>;
+using cosine = FamilyMap<core::Cosine>;
+using cubic = FamilyMap<core::Cubic>;
+using exponential = FamilyMap<core::Exponential>;
+using tangent = FamilyMap<core::Tangent>;
+using tent = FamilyMap<core::Tent>;
+using circle = FamilyMap<core::Circle>;
+
+// A new map of the built-in family with that Map menu number, or null.
+Map* newFamilyMap(int number);
 
 #define NO_OPENGL "You must have the OpenGL Library installed"
 #define BADCOORDINATES "You must have xmin<xmax and ymin<ymax."

@@ -1,38 +1,11 @@
 // The formula family: checking a definition, the steps and the Lyapunov term.
 #include "formulamap.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
-#include "events.h"
-
-namespace {
-
-// As the built-in families: the mean of the terms so far once
-// Command-period stops a long average.
-inline bool stopRequested(SInt32 k) { return (k & 0x3FFF) == 0x3FFF && userCancel(); }
-
-unsigned long long newMapId() {
-  static std::atomic<unsigned long long> next{1};
-  return next++;
-}
-
-// The calling thread's copy of a map's formula, made on its first step.
-formula::Program& threadCopy(unsigned long long mapId, const formula::Program& pristine) {
-  thread_local unsigned long long copiedFrom = 0;
-  thread_local formula::Program copy;
-  if (copiedFrom != mapId) {
-    copy = pristine;
-    copiedFrom = mapId;
-  }
-  return copy;
-}
-
-}  // namespace
-
-formulaMap::formulaMap(const FormulaDefinition& definition) : definition_(definition), id_(newMapId()) {
+formulaMap::formulaMap(const FormulaDefinition& definition) : definition_(definition) {
   formula::Error error;
   step_.compile(definition.text, error);
   pristine_ = step_;
@@ -45,7 +18,7 @@ formulaMap::formulaMap(const FormulaDefinition& definition) : definition_(defini
   // The orbit starts inside the x range.
   if (!(x0 >= xLow && x0 <= xHigh)) x0 = xt = xLow + 0.5 * (xHigh - xLow);
   // A long formula is cut as the built-in titles are.
-  std::snprintf(titleStr, sizeof titleStr, "f(x) = %s,", definition.text.c_str());
+  std::snprintf(titleStr, sizeof titleStr, "%s", core::formulaTitle(definition.text).c_str());
 }
 
 double formulaMap::f(double y) {
@@ -54,19 +27,12 @@ double formulaMap::f(double y) {
   return y;
 }
 
-double formulaMap::step(double x, double m) const {
-  formula::Program& program = threadCopy(id_, pristine_);
-  program.setParameters(m, definition_.nu);
-  return program(x);
-}
+core::Stepper formulaMap::stepper() const { return core::Stepper(pristine_, definition_.nu); }
 
-double formulaMap::slope(double x, double m) const {
-  formula::Program& program = threadCopy(id_, pristine_);
-  program.setParameters(m, definition_.nu);
-  double derivative = 0;
-  program.withDerivative(x, derivative);
-  return std::fabs(derivative);
-}
+// One step through a stepper of its own: a loop takes one stepper instead.
+double formulaMap::step(double x, double m) const { return stepper().step(x, m); }
+
+double formulaMap::slope(double x, double m) const { return stepper().slope(x, m); }
 
 // The mean of log|f'| over the n points after x, as the built-in families
 // take it: each step's value is the next point and its derivative there.
@@ -79,7 +45,7 @@ double formulaMap::df(double x) {
     double slope = 0;
     const double next = step_.withDerivative(x, slope);
     lambda += std::log(std::fabs(slope));
-    if (stopRequested(k)) return lambda / (k + 1);
+    if (lyapunovStopRequested(k)) return lambda / (k + 1);
     x = next;
   }
   return lambda / n;

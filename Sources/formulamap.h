@@ -10,7 +10,7 @@
 #include "core/formuladefinition.h"
 
 // The Map menu's item of the formula family, and so its family number.
-inline constexpr int kFormulaFamily = 9;
+using core::kFormulaFamily;
 
 class formulaMap : public Map {
  public:
@@ -19,8 +19,10 @@ class formulaMap : public Map {
   double f(double y) override;
   double df(double x) override;
   double xCrit() override;
-  // A compiled formula keeps its registers in itself, so each thread that
-  // steps the map (the parameter plane's workers) runs a copy of its own.
+  // A compiled formula keeps its registers in itself: a stepper holds a
+  // copy of its own, so each thread that steps the map (the parameter
+  // plane's workers) makes one.
+  core::Stepper stepper() const override;
   double step(double x, double m) const override;
   double slope(double x, double m) const override;
   // The definition with the current µ.
@@ -30,8 +32,6 @@ class formulaMap : public Map {
   FormulaDefinition definition_;
   formula::Program step_;
   formula::Program critical_;
-  // What the threads copy: never run, so it can be read while f runs.
+  // What steppers copy: never run, so it can be read while f runs.
   formula::Program pristine_;
-  // Tells this map's copies from those of a map made since at its address.
-  unsigned long long id_;
 };

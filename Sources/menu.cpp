@@ -101,8 +101,10 @@ void doMap(int theItem) {
   PlotData* data = GetPlotData();
   if (data == nullptr) return;
   ViewChange change(data, "Map Change");
-  if (theItem == kFormulaFamily) runFormulaDialog(*data);
-  else if (theItem >= 1 && theItem <= 7) data->setMap(theItem);
+  const core::Family* family = core::findFamily(theItem);
+  if (family == nullptr) return;
+  if (family->builtIn) data->setMap(theItem);
+  else runFormulaDialog(*data);
 }
 
 void doParam(int theItem) {
@@ -226,7 +228,7 @@ void updateMenus() {
   PlotData* data = GetPlotData();
   MenuRef mapMenu = GetMenuHandle(kMapMenu);
   MenuRef plotMenu = GetMenuHandle(kPlotMenu);
-  for (short item = 1; item <= kFormulaFamily; ++item) CheckMenuItem(mapMenu, item, false);
+  for (const core::Family& family : core::families()) CheckMenuItem(mapMenu, short(family.number), false);
   for (short item = cobWebPlot; item <= exitTimePlot; ++item) CheckMenuItem(plotMenu, item, false);
   const short plane = planeMenuItem();
   if (plane > 0) CheckMenuItem(plotMenu, plane, false);

@@ -3,9 +3,8 @@
 
 #include <cmath>
 #include <limits>
-#include <typeinfo>
 
-#include "mapsteps.h"
+#include "core/families.h"
 
 namespace {
 
@@ -42,25 +41,21 @@ struct VirtualStep {
   double slope(double x, double m) const { return map.slope(x, m); }
 };
 
-#define VANTOR_STEP(Name, family, escapeShows)                                         \
-  struct Name {                                                                        \
-    static constexpr bool kEscapeShowsInSlope = escapeShows;                           \
-    double step(double x, double m) const { return mapsteps::family##Step(x, m); }     \
-    double slope(double x, double m) const { return mapsteps::family##Slope(x, m); }   \
-  };
-VANTOR_STEP(LogisticStep, logistic, true)
-VANTOR_STEP(CosineStep, cosine, true)
-VANTOR_STEP(TangentStep, tangent, true)
-VANTOR_STEP(CubicStep, cubic, true)
-VANTOR_STEP(ExponentialStep, exponential, true)
-VANTOR_STEP(TentStep, tent, false)  // its slope is |µ| wherever x is
-#undef VANTOR_STEP
-
-struct CircleStep {
-  static constexpr bool kEscapeShowsInSlope = true;
+// A built-in family's steps, inline.
+template <class F>
+struct InlineStep {
+  static constexpr bool kEscapeShowsInSlope = F::kEscapeShowsInSlope;
   double omega;
-  double step(double x, double m) const { return mapsteps::circleStep(x, omega, m); }
-  double slope(double x, double m) const { return mapsteps::circleSlope(x, m); }
+  double step(double x, double m) const { return F::step(x, m, omega); }
+  double slope(double x, double m) const { return F::slope(x, m, omega); }
+};
+
+// Any other family's (a formula's) through the thread's own stepper.
+struct StepperStep {
+  static constexpr bool kEscapeShowsInSlope = false;
+  core::Stepper& stepper;
+  double step(double x, double m) const { return stepper.step(x, m); }
+  double slope(double x, double m) const { return stepper.slope(x, m); }
 };
 
 // The exponent through Step: the orbit's slopes multiplied, the product
@@ -135,19 +130,21 @@ SInt32 transientSteps(const PlaneSettings& s, const Map& m) { return s.transient
 
 SInt32 averagedSteps(const PlaneSettings& s, const Map& m) { return s.averaged >= 0 ? s.averaged : m.t; }
 
+double lyapunovAt(const PlanePoint& p, core::Stepper& stepper, double a, double b, const std::atomic<bool>* stop) {
+  // The built-in families run their steps inline; a formula through the
+  // stepper. Both give the same numbers.
+  double value = 0;
+  const int number = stepper.family() != nullptr ? stepper.family()->number : 0;
+  if (core::withFamily(number, [&](auto family) {
+        value = lyapunovWith(InlineStep<decltype(family)>{stepper.omega()}, p, a, b, stop);
+      }))
+    return value;
+  return lyapunovWith(StepperStep{stepper}, p, a, b, stop);
+}
+
 double lyapunovAt(const PlanePoint& p, double a, double b, const std::atomic<bool>* stop) {
-  const Map& m = *p.map;
-  // The built-in families run their steps inline; any other map through its
-  // own virtual step and slope. Both give the same numbers.
-  const std::type_info& type = typeid(m);
-  if (type == typeid(logistic)) return lyapunovWith(LogisticStep{}, p, a, b, stop);
-  if (type == typeid(cosine)) return lyapunovWith(CosineStep{}, p, a, b, stop);
-  if (type == typeid(tangent)) return lyapunovWith(TangentStep{}, p, a, b, stop);
-  if (type == typeid(cubic)) return lyapunovWith(CubicStep{}, p, a, b, stop);
-  if (type == typeid(exponential)) return lyapunovWith(ExponentialStep{}, p, a, b, stop);
-  if (type == typeid(tent)) return lyapunovWith(TentStep{}, p, a, b, stop);
-  if (type == typeid(circle)) return lyapunovWith(CircleStep{static_cast<const circle&>(m).getOmega()}, p, a, b, stop);
-  return lyapunovWith(VirtualStep{m}, p, a, b, stop);
+  core::Stepper stepper = p.map->stepper();
+  return lyapunovAt(p, stepper, a, b, stop);
 }
 
 double lyapunovVirtual(const PlanePoint& p, double a, double b) {
@@ -185,7 +182,7 @@ double rotationNumberAt(const PlanePoint& p, double omega, double mu, const std:
     for (SInt32 done = 0; done < steps;) {
       const SInt32 block = std::min(kStepsPerLook, steps - done);
       for (SInt32 i = 0; i < block; ++i) {
-        const double z = mapsteps::circleLift(x, omega, mu);
+        const double z = core::Circle::lift(x, mu, omega);
         const double whole = std::floor(z);
         x = z - whole;
         if (x >= 1) {  // a tiny negative z: the point 0 of the next turn
@@ -211,9 +208,15 @@ double rotationNumberAt(const PlanePoint& p, double omega, double mu, const std:
   return double(turns) / double(p.averaged) + (x - start) / double(p.averaged);
 }
 
-double planeValueAt(const PlanePoint& p, double x, double y, const std::atomic<bool>* stop) {
+double planeValueAt(const PlanePoint& p, core::Stepper& stepper, double x, double y,
+                    const std::atomic<bool>* stop) {
   if (p.kind == PlaneKind::tongues) return rotationNumberAt(p, x, y, stop);
-  return lyapunovAt(p, x, y, stop);
+  return lyapunovAt(p, stepper, x, y, stop);
+}
+
+double planeValueAt(const PlanePoint& p, double x, double y, const std::atomic<bool>* stop) {
+  core::Stepper stepper = p.map->stepper();
+  return planeValueAt(p, stepper, x, y, stop);
 }
 
 // ---- the worker threads ----
@@ -239,6 +242,8 @@ PlaneRunner::~PlaneRunner() {
 void PlaneRunner::stop() { stop_.store(true, std::memory_order_relaxed); }
 
 void PlaneRunner::work() {
+  // The thread's own steps: a formula's program is not shared.
+  core::Stepper stepper = point_.map->stepper();
   for (;;) {
     const int i = next_.fetch_add(1, std::memory_order_relaxed);
     if (i >= count_ || stop_.load(std::memory_order_relaxed)) break;
@@ -248,7 +253,7 @@ void PlaneRunner::work() {
     const double y = grid_.yAt(row.row);
     bool complete = true;
     for (int c = 0; c < grid_.width; ++c) {
-      row.values[size_t(c)] = planeValueAt(point_, grid_.xAt(c), y, &stop_);
+      row.values[size_t(c)] = planeValueAt(point_, stepper, grid_.xAt(c), y, &stop_);
       if (stop_.load(std::memory_order_relaxed)) {
         complete = false;  // a value given up on would show as not-a-number
         break;

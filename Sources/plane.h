@@ -25,7 +25,8 @@ bool checkPattern(const std::string& pattern, std::string& message);
 SInt32 transientSteps(const PlaneSettings& s, const Map& m);
 SInt32 averagedSteps(const PlaneSettings& s, const Map& m);
 
-// Everything one point needs; the map is shared, read only, by all threads.
+// Everything one point needs; the map is shared, read only, by all threads,
+// each stepping it with a stepper of its own.
 struct PlanePoint {
   const Map* map = nullptr;
   PlaneKind kind = PlaneKind::lyapunov;
@@ -41,6 +42,10 @@ struct PlanePoint {
 // the orbit escapes (leaves the doubles) or is not a number; not-a-number
 // when nothing is averaged. A stop request makes it give up (not-a-number).
 double lyapunovAt(const PlanePoint& p, double a, double b, const std::atomic<bool>* stop = nullptr);
+// The same with the caller's stepper of p.map (Map::stepper), for a loop
+// over many points on one thread.
+double lyapunovAt(const PlanePoint& p, core::Stepper& stepper, double a, double b,
+                  const std::atomic<bool>* stop = nullptr);
 
 // The same through the map's virtual step and slope, whatever its family.
 double lyapunovVirtual(const PlanePoint& p, double a, double b);
@@ -55,6 +60,8 @@ double rotationNumberAt(const PlanePoint& p, double omega, double mu, const std:
 
 // The value a plane shows at one point, whichever kind it is.
 double planeValueAt(const PlanePoint& p, double x, double y, const std::atomic<bool>* stop = nullptr);
+double planeValueAt(const PlanePoint& p, core::Stepper& stepper, double x, double y,
+                    const std::atomic<bool>* stop = nullptr);
 
 // The pixels of a plane: column k shows x = k / dh + xmin, row j (from the
 // top) y = ymax - j / dv, as the plot windows map pixels.

@@ -26,9 +26,6 @@ constexpr auto kPresentEvery = std::chrono::milliseconds(100);
 // How long the main thread waits for rows between looks at the keyboard.
 constexpr int kLookEveryMs = 20;
 
-constexpr int kFamilyLogistic = 1;
-constexpr int kFamilyCircle = 7;
-
 struct Rgba {
   uint8_t r, g, b, a;
 };
@@ -55,8 +52,9 @@ void drawLabel(const char* text, int h, int v) {
 }  // namespace
 
 PlaneKind planeKindOf(PlotData& plot) {
-  const bool isCircle = dynamic_cast<circle*>(plot.map()) != nullptr;
-  return isCircle && plot.planeSettings().kind == PlaneKind::tongues ? PlaneKind::tongues : PlaneKind::lyapunov;
+  // Tongues are the rotation numbers of a family with omega.
+  const bool rotates = core::familyHasOmega(plot.mapNumber());
+  return rotates && plot.planeSettings().kind == PlaneKind::tongues ? PlaneKind::tongues : PlaneKind::lyapunov;
 }
 
 PlanePoint planePointOf(PlotData& plot) {
@@ -85,9 +83,9 @@ void planeStandardView(PlotData& plot, double& xmn, double& xmx, double& ymn, do
   if (planeKindOf(plot) == PlaneKind::tongues) {
     xmn = ymn = 0;
     xmx = ymx = 1;
-  } else if (plot.mapNumber() == kFamilyLogistic) {
-    xmn = ymn = 2;
-    xmx = ymx = 4;
+  } else if (const core::Family* family = core::findFamily(plot.mapNumber()); family != nullptr && family->builtIn) {
+    xmn = ymn = family->defaults.planeLow;
+    xmx = ymx = family->defaults.planeHigh;
   } else {
     xmn = ymn = m.muLow;
     xmx = ymx = m.muHigh;
@@ -208,7 +206,7 @@ std::string planeSettingsProblem(const std::string& pattern, long transient, lon
 void choosePlaneSettings(PlotData& plot) {
   PlaneSettings& s = plot.planeSettings();
   const Map& m = *plot.map();
-  const bool isCircle = dynamic_cast<const circle*>(&m) != nullptr;
+  const bool isCircle = core::familyHasOmega(plot.mapNumber());
   Str255 pattern;
   CopyCStringToPascal(s.pattern, pattern);
   SInt32 transient = transientSteps(s, m);

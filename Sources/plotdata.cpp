@@ -344,29 +344,9 @@ void PlotData::setMap(int which) {
   delete theMap;
   theMap = nullptr;
   mapIndex = which;
-  switch (which) {
-    case 2:
-      theMap = new cosine;
-      break;
-    case 3:
-      theMap = new cubic;
-      break;
-    case 4:
-      theMap = new exponential;
-      break;
-    case 5:
-      theMap = new tangent;
-      break;
-    case 6:
-      theMap = new tent;
-      break;
-    case 7:
-      theMap = new circle;
-      break;
-    default:
-      theMap = new logistic;
-      break;
-  }
+  // A number that is no built-in family gets the first.
+  theMap = newFamilyMap(which);
+  if (theMap == nullptr) theMap = newFamilyMap(core::families().front().number);
   setStdScale();
   setTitle();
 }

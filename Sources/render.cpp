@@ -27,7 +27,7 @@ core::PlotDescription describeSettings(const PlotSettings& s) {
   if (s.pattern) d.plane.pattern = *s.pattern;
   if (s.transient) d.plane.transient = *s.transient;
   if (s.averaged) d.plane.averaged = *s.averaged;
-  if (s.omega && d.family == core::kCircleFamily) d.omega = *s.omega;
+  if (s.omega && core::familyHasOmega(d.family)) d.omega = *s.omega;
   if (s.mu) d.mu = *s.mu;
   if (d.formula) d.formula->mu = d.mu;
   if (s.n) d.n = std::max<SInt32>(*s.n, 1);
@@ -58,7 +58,7 @@ PlotSettings plotSettingsOf(PlotData& plot) {
   s.n = d.n;
   s.t = d.t;
   s.x0 = d.x0;
-  if (d.family == core::kCircleFamily) s.omega = d.omega;
+  if (core::familyHasOmega(d.family)) s.omega = d.omega;
   s.bounds = std::array<double, 4>{d.xmn, d.xmx, d.ymn, d.ymx};
   s.axes = d.axes;
   s.square = d.square;

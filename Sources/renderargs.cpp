@@ -2,6 +2,7 @@
 // std::from_chars: '.' whatever the locale, and the whole word or nothing.
 #include "renderargs.h"
 
+#include "outputfile.h"
 #include "plane.h"
 
 #include <charconv>
@@ -11,7 +12,6 @@
 
 namespace {
 
-const char* const kFamilies[] = {"logistic", "cosine", "cubic", "exponential", "tangent", "tent", "circle"};
 const char* const kTypes[] = {"cobweb", "bifurcation", "density", "lyapunov", "exit-time", "plane"};
 
 bool readDouble(const std::string& word, double& value) {
@@ -65,6 +65,18 @@ std::string utf8Of(const std::string& macRoman) {
   return ok ? std::string(buffer.data()) : macRoman;
 }
 
+// Why an ordered range cannot be shown, or nothing: its extent must be a
+// finite number that still gives finite pixels per unit.
+std::string extentProblem(double low, double high, const char* lowName, const char* highName) {
+  const std::string extent = std::string(highName) + " - " + lowName;
+  if (!std::isfinite(high - low)) return "too far apart to show (" + extent + " is not a finite number)";
+  if (!std::isfinite(kLargestPictureSide / (high - low)))
+    return "too close together to show (" + extent + " is too small)";
+  return "";
+}
+
+bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::string& error);
+
 }  // namespace
 
 void tileRows(int height, int index, int count, int& first, int& rows) {
@@ -73,6 +85,16 @@ void tileRows(int height, int index, int count, int& first, int& rows) {
 }
 
 bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std::string& error) {
+  if (parseArgs(args, r, error)) return true;
+  // The message echoes what was typed, which may hold a line feed or a
+  // terminal's escape sequence.
+  error = printableText(error);
+  return false;
+}
+
+namespace {
+
+bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::string& error) {
   size_t i = 0;
   // The next argument, the value of `option`; false with the error set.
   auto value = [&](const std::string& option, std::string& out) {
@@ -136,6 +158,10 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
       error = option + ": expected LOW < HIGH";
       return false;
     }
+    if (const std::string problem = extentProblem(low, high, "LOW", "HIGH"); !problem.empty()) {
+      error = option + ": These bounds are " + problem;
+      return false;
+    }
     return true;
   };
   for (; i < args.size(); ++i) {
@@ -146,12 +172,12 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
       return true;
     } else if (arg == "--map") {
       if (!value(arg, word)) return false;
-      const int k = indexIn(word, kFamilies, 7);
-      if (k < 0) {
-        error = arg + ": expected logistic, cosine, cubic, exponential, tangent, tent or circle, found '" + word + "'";
+      const core::Family* family = core::findFamilyByKey(word);
+      if (family == nullptr) {
+        error = arg + ": expected " + core::familyKeyList() + ", found '" + word + "'";
         return false;
       }
-      s.family = k + 1;
+      s.family = family->number;
       mapGiven = true;
     } else if (arg == "--formula" || arg == "--critical-point") {
       if (!value(arg, word)) return false;
@@ -215,8 +241,16 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
       for (double& v : b) {
         if (!finite(arg, v)) return false;
       }
-      if (!boundsAreValid(b[0], b[1], b[2], b[3])) {
+      if (!(b[0] < b[1] && b[2] < b[3])) {
         error = arg + ": expected XMIN < XMAX and YMIN < YMAX";
+        return false;
+      }
+      if (const std::string problem = extentProblem(b[0], b[1], "XMIN", "XMAX"); !problem.empty()) {
+        error = arg + ": XMIN and XMAX are " + problem;
+        return false;
+      }
+      if (const std::string problem = extentProblem(b[2], b[3], "YMIN", "YMAX"); !problem.empty()) {
+        error = arg + ": YMIN and YMAX are " + problem;
         return false;
       }
       if (!viewIsShowable(b[0], b[1], b[2], b[3])) {
@@ -302,11 +336,12 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
     error = formulaOption + ": only a formula has it (give --formula)";
     return false;
   }
-  if (s.omega && s.family != 7) {
+  const bool hasOmega = core::familyHasOmega(s.family);
+  if (s.omega && !hasOmega) {
     error = "--omega: only the circle map has omega (give --map circle)";
     return false;
   }
-  if (s.planeKind == PlaneKind::tongues && s.family != 7) {
+  if (s.planeKind == PlaneKind::tongues && !hasOmega) {
     error = "--plane: only the circle map has tongues (give --map circle)";
     return false;
   }
@@ -326,13 +361,38 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& r, std
   return true;
 }
 
-const char* renderUsage() {
-  return R"(usage: vantor render [OPTIONS] -o FILE.png [--data FILE.csv]
+}  // namespace
+
+namespace {
+
+// The built-in families' keys after --map, the first the default, in lines
+// of at most 78 characters.
+std::string familyOptionText() {
+  constexpr size_t kWidth = 78;
+  const std::string indent(22, ' ');
+  std::vector<std::string> words;
+  for (const core::Family& f : core::families())
+    if (f.builtIn) words.push_back(f.key);
+  std::string text, line;
+  for (size_t i = 0; i < words.size(); ++i) {
+    std::string word = words[i];
+    if (i == 0) word += " (default)";
+    if (i + 2 < words.size()) word += ",";
+    if (i + 2 == words.size()) word += " or";
+    if (!line.empty() && indent.size() + line.size() + 1 + word.size() > kWidth) {
+      text += line + "\n" + indent;
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return text + line;
+}
+
+const char* const kUsage = R"(usage: vantor render [OPTIONS] -o FILE.png [--data FILE.csv]
 Draws one plot without a window, as a plot window of that size shows it.
 
 What to draw (unset values are those of a new plot window):
-  --map NAME          logistic (default), cosine, cubic, exponential, tangent,
-                      tent or circle
+  --map NAME          @FAMILIES@
   --formula TEXT      a map of your own, f(x) in x, mu and nu (docs/formulas.md)
   --nu X              the formula's second parameter (default 0)
   --x-range LOW HIGH  the formula's x range (default -0.05 1.05)
@@ -363,9 +423,22 @@ What to write:
   --size WxH          the picture's size, 16x16 to 16384x16384 (default 700x700)
   -o, --output FILE   the picture as PNG
   --data FILE         the numbers behind the picture as CSV
+                      For both, - is standard output; a FIFO or a device is
+                      written into, a link's target replaced, a folder refused
   --tile I/N          only band I (from 1) of N horizontal bands of the
                       picture, and part I of N of the CSV rows
 
 Exit status: 0 written, 1 a file could not be written, 2 bad arguments.
 )";
+
+}  // namespace
+
+const char* renderUsage() {
+  static const std::string usage = [] {
+    std::string text = kUsage;
+    const std::string mark = "@FAMILIES@";
+    text.replace(text.find(mark), mark.size(), familyOptionText());
+    return text;
+  }();
+  return usage.c_str();
 }

@@ -1,7 +1,8 @@
 // The render command: checks the arguments before anything starts, opens
 // both outputs before drawing (a folder that cannot take them fails at
-// once), draws the picture's band, writes, and renames. A progress bar shows
-// on standard error when it is a terminal and the work passes a second.
+// once), draws the picture's band, writes, and renames (outputfile.h). A
+// progress bar shows on standard error when it is a terminal and the work
+// passes a second.
 #include "rendercommand.h"
 
 #include <chrono>
@@ -61,6 +62,20 @@ int runRender(int argc, char** argv) {
     return 0;
   }
 
+  // Checked before anything is opened: the second output would take the
+  // place of the first, or both would write into one stream.
+  if (!request.picturePath.empty() && !request.dataPath.empty() &&
+      sameOutput(request.picturePath, request.dataPath)) {
+    return fail("--data: " + printableText(request.dataPath) + " is the file of -o " +
+                    printableText(request.picturePath) + "; give each output its own",
+                2);
+  }
+
+  // PNG bytes would garble a terminal, or be read by it as commands.
+  if (request.picturePath == "-" && isatty(STDOUT_FILENO)) {
+    return fail("-o: - is a terminal here; send standard output into a file or a pipe", 2);
+  }
+
   removeTemporariesOnSignal();
   OutputFile picture, data;
   if (!request.picturePath.empty() && !picture.open(request.picturePath, error)) return fail(error, 1);
@@ -86,14 +101,12 @@ int runRender(int argc, char** argv) {
     const std::vector<char> png = pictureRowsAsPng(*plot, firstRow, rowCount);
     if (png.empty()) return fail("no memory for the picture", 1);
     progress.set(90);
-    if (std::fwrite(png.data(), 1, png.size(), picture.stream()) != png.size() || !picture.commit(error)) {
-      return fail(error.empty() ? "cannot write " + request.picturePath : error, 1);
-    }
+    if (!picture.write(png.data(), png.size(), error) || !picture.commit(error)) return fail(error, 1);
   }
   if (!request.dataPath.empty()) {
     if (writePlotData(*plot, data.stream(), request.tileIndex, request.tileCount) != DataOutcome::written) {
       data.discard();
-      return fail("cannot write " + request.dataPath, 1);
+      return fail(data.failure(), 1);
     }
     if (!data.commit(error)) return fail(error, 1);
   }

@@ -37,12 +37,7 @@ bool writePicture(const core::PlotDescription& description, int width, int heigh
     return false;
   }
   OutputFile file;
-  if (!file.open(path, error)) return false;
-  if (std::fwrite(png.data(), 1, png.size(), file.stream()) != png.size()) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return file.commit(error);
+  return file.open(path, error) && file.write(png.data(), png.size(), error) && file.commit(error);
 }
 
 }  // namespace
@@ -102,8 +97,12 @@ void exportDataAs() {
   }
   switch (writePlotData(*plot, file.stream())) {
     case DataOutcome::written: break;
-    case DataOutcome::stopped: printToText("Export stopped: nothing was written"); return;
-    case DataOutcome::failed: tell("cannot write " + path); return;
+    case DataOutcome::stopped:
+      // A FIFO or a device has had the rows so far; a file is left as it was.
+      printToText(file.direct() ? "Export stopped: the rows so far were written"
+                                : "Export stopped: nothing was written");
+      return;
+    case DataOutcome::failed: tell(file.failure()); return;
   }
   if (!file.commit(error)) tell(error);
 }

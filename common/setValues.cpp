@@ -3,7 +3,6 @@
 // back through the caller's pointers.
 #include "setValues.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -150,6 +149,23 @@ Rect KeepOnScreen(const Rect& frame, const Rect& screen) {
   return moved;
 }
 
+Point PlaceDialog(const Rect& content, short h, const Rect& frame, const Rect& screen) {
+  // With room below it: the point 20 pixels under the content's bottom as it
+  // was before sizing decides, and the sized content then ends 20 pixels
+  // above the screen's bottom.
+  Point topLeft{content.top, content.left};
+  if (content.bottom + kKeepAboveBottom > screen.bottom) topLeft.v = short(screen.bottom - h - kKeepAboveBottom);
+  // Then the frame, title bar included, is moved in only where it would
+  // still leave the screen: a corner kept from a larger desktop must not
+  // leave OK and Cancel off this one.
+  Rect placed = frame;
+  OffsetRect(&placed, 0, short(topLeft.v - content.top));
+  Rect fitted = KeepOnScreen(placed, screen);
+  topLeft.h = short(topLeft.h + fitted.left - placed.left);
+  topLeft.v = short(topLeft.v + fitted.top - placed.top);
+  return topLeft;
+}
+
 void OpenDataDialog(int& height) {
   Rect screen = ScreenBounds();
   dataDialog = OpenWindowFromNib(CFSTR("Common"), CFSTR("Parameters"));
@@ -264,18 +280,10 @@ short GetParams(ConstStr255Param descStr, const char* formStr, ...) {
   short h = short(dialogHeight - kRowPitch * (kMaxFields - rows) - (hasSymmetry ? kRowPitch : 0));
   SizeWindow(dataDialog, width, h, false);
 
-  // Keep the whole dialog on the screen, frame and title bar included, with
-  // room below it: a corner kept from a larger desktop must not leave OK and
-  // Cancel off this one.
-  Rect screen = ScreenBounds();
-  screen.bottom = short(std::max<int>(screen.bottom - kKeepAboveBottom, screen.top));
   Rect frame;
   GetWindowBounds(dataDialog, kWindowStructureRgn, &frame);
-  Rect fitted = KeepOnScreen(frame, screen);
-  if (!EqualRect(&fitted, &frame)) {
-    MoveWindow(dataDialog, short(content.left + fitted.left - frame.left), short(content.top + fitted.top - frame.top),
-               false);
-  }
+  Point topLeft = PlaceDialog(content, h, frame, ScreenBounds());
+  if (topLeft.h != content.left || topLeft.v != content.top) MoveWindow(dataDialog, topLeft.h, topLeft.v, false);
 
   // Until a button says otherwise the dialog counts as cancelled, so that a
   // loop ended by the window going away stores nothing.

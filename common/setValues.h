@@ -37,6 +37,14 @@ short ParseFormat(const char* formStr, Str255* text, short* form);
 // corner on it.
 Rect KeepOnScreen(const Rect& frame, const Rect& screen);
 
+// Where the content's top-left goes once the dialog is sized to height h:
+// content is the content rectangle before sizing, frame the whole window
+// (frame and title bar) after it, both in global coordinates. A dialog whose
+// old bottom comes within 20 pixels of the screen's bottom is raised so that
+// the sized content ends 20 pixels above it; then the frame is moved onto
+// the screen only where it still leaves it.
+Point PlaceDialog(const Rect& content, short h, const Rect& frame, const Rect& screen);
+
 // Creates the dialog, puts it at the remembered corner when that lies on
 // the usable screen, and sets height to its content height. GetParams then
 // moves the sized dialog wholly onto the screen.

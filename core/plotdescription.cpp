@@ -14,25 +14,6 @@ namespace core {
 
 namespace {
 
-// The built-in families' names (as `vantor render --map` has them) and
-// defaults, in Map menu order. To be replaced by the family table.
-struct FamilyDefaults {
-  const char* name;
-  double mu, xLow, xHigh, muLow, muHigh;
-};
-constexpr FamilyDefaults kFamilies[] = {
-    {"logistic", 3.5699456, -0.05, 1.05, 0, 4},
-    {"cosine", 1, -3.2, 3.2, 0, 3.14159},
-    {"cubic", 2.4, -2, 2, 0, 3.5},
-    {"exponential", -2.6, -1, 3, -4, 0},
-    {"tangent", 1, -3.2, 3.2, 0, 3.14159},
-    {"tent", 1.8, -0.05, 1.05, 1, 2},
-    {"circle", 0.7, 0, 1, 0, 2},
-};
-constexpr int kBuiltInFamilies = int(std::size(kFamilies));
-constexpr double kCircleOmega = 0.6180339887498949;
-constexpr const char* kFormulaName = "formula";
-
 constexpr const char* kFormatLine = "vantor-plot 1";
 constexpr const char* kFormatName = "vantor-plot";
 constexpr int kFormatVersion = 1;
@@ -43,6 +24,20 @@ const struct {
 } kPlotTypes[] = {{PlotType::cobweb, "cobweb"},      {PlotType::bifurcation, "bifurcation"},
                   {PlotType::density, "density"},    {PlotType::lyapunov, "lyapunov"},
                   {PlotType::exitTime, "exit-time"}, {PlotType::plane, "plane"}};
+
+// The families' keys as "a, b or c": all, or those with omega.
+std::string keysWhere(bool omegaOnly) {
+  std::vector<const char*> keys;
+  for (const Family& f : families()) {
+    if (!omegaOnly || f.hasOmega) keys.push_back(f.key);
+  }
+  std::string list;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0) list += i + 1 == keys.size() ? " or " : ", ";
+    list += keys[i];
+  }
+  return list;
+}
 
 const char* plotTypeName(PlotType type) {
   for (const auto& t : kPlotTypes)
@@ -400,8 +395,7 @@ bool readDescription(Reader& r, PlotDescription& out) {
     if (!r.word("map", name)) return false;
     family = familyNumber(name);
     if (family == 0) {
-      return r.fail("map", "expected logistic, cosine, cubic, exponential, tangent, tent, circle or formula, found '" +
-                               name + "'");
+      return r.fail("map", "expected " + keysWhere(false) + ", found '" + name + "'");
     }
   }
   std::optional<FormulaDefinition> formula;
@@ -465,7 +459,7 @@ bool readDescription(Reader& r, PlotDescription& out) {
   PlotDescription d = defaultDescription(family, type, formula, kind);
   if (r.has("mu") && !r.number("mu", d.mu)) return false;
   if (r.has("omega")) {
-    if (family != kCircleFamily) return r.fail("omega", "only the circle map has omega (map = circle)");
+    if (!familyHasOmega(family)) return r.fail("omega", "only " + keysWhere(true) + " has omega");
     if (!r.number("omega", d.omega)) return false;
   }
   if (r.has("n") && !r.whole("n", 1, d.n, "a whole number from 1 to 2147483647")) return false;
@@ -517,25 +511,27 @@ bool PlotDescription::operator==(const PlotDescription& o) const {
 }
 
 const char* familyName(int family) {
-  if (family >= 1 && family <= kBuiltInFamilies) return kFamilies[family - 1].name;
-  if (family == kFormulaFamily) return kFormulaName;
-  return nullptr;
+  const Family* f = findFamily(family);
+  return f != nullptr ? f->key : nullptr;
 }
 
 int familyNumber(std::string_view name) {
-  for (int i = 0; i < kBuiltInFamilies; ++i) {
-    if (name == kFamilies[i].name) return i + 1;
+  for (const Family& f : families()) {
+    if (name == f.key) return f.number;
   }
-  return name == kFormulaName ? kFormulaFamily : 0;
+  return 0;
 }
 
 void standardView(const PlotDescription& d, double& xmn, double& xmx, double& ymn, double& ymx) {
-  double xLow, xHigh, muLow, muHigh;
+  const Family* family = findFamily(d.family);
+  if (family == nullptr || (!family->builtIn && !d.formula)) family = &families().front();
+  double xLow = family->defaults.xLow, xHigh = family->defaults.xHigh;
+  double muLow = family->defaults.muLow, muHigh = family->defaults.muHigh;
+  double planeLow = family->defaults.planeLow, planeHigh = family->defaults.planeHigh;
   if (d.formula) {
-    xLow = d.formula->xLow, xHigh = d.formula->xHigh, muLow = d.formula->muLow, muHigh = d.formula->muHigh;
-  } else {
-    const FamilyDefaults& f = kFamilies[d.family >= 1 && d.family <= kBuiltInFamilies ? d.family - 1 : 0];
-    xLow = f.xLow, xHigh = f.xHigh, muLow = f.muLow, muHigh = f.muHigh;
+    xLow = d.formula->xLow, xHigh = d.formula->xHigh;
+    planeLow = muLow = d.formula->muLow;
+    planeHigh = muHigh = d.formula->muHigh;
   }
   switch (d.plotType) {
     case PlotType::cobweb:
@@ -552,12 +548,11 @@ void standardView(const PlotDescription& d, double& xmn, double& xmx, double& ym
       xmn = muLow, xmx = muHigh, ymn = -5, ymx = 1;
       break;
     case PlotType::plane:
-      if (d.family == kCircleFamily && d.plane.kind == PlaneKind::tongues) {
+      // Tongues are the rotation numbers of a family with omega.
+      if (family->hasOmega && d.plane.kind == PlaneKind::tongues) {
         xmn = ymn = 0, xmx = ymx = 1;
-      } else if (d.family == 1) {
-        xmn = ymn = 2, xmx = ymx = 4;
       } else {
-        xmn = ymn = muLow, xmx = ymx = muHigh;
+        xmn = ymn = planeLow, xmx = ymx = planeHigh;
       }
       break;
   }
@@ -566,17 +561,18 @@ void standardView(const PlotDescription& d, double& xmn, double& xmx, double& ym
 PlotDescription defaultDescription(int family, PlotType type, const std::optional<FormulaDefinition>& formula,
                                    PlaneKind kind) {
   PlotDescription d;
-  if (family == kFormulaFamily && formula) {
-    d.family = family;
+  const Family* entry = findFamily(family);
+  if (entry == nullptr || (!entry->builtIn && !formula)) entry = &families().front();
+  d.family = entry->number;
+  d.mu = entry->defaults.mu;
+  d.omega = entry->hasOmega ? entry->defaults.omega : 0;
+  d.x0 = entry->defaults.x0;
+  d.t = entry->defaults.t;
+  if (!entry->builtIn) {
     d.formula = formula;
     d.mu = formula->mu;
     // The orbit starts inside the x range.
-    if (!(d.x0 >= formula->xLow && d.x0 <= formula->xHigh))
-      d.x0 = formula->xLow + 0.5 * (formula->xHigh - formula->xLow);
-  } else {
-    d.family = family >= 1 && family <= kBuiltInFamilies ? family : 1;
-    d.mu = kFamilies[d.family - 1].mu;
-    if (d.family == kCircleFamily) d.omega = kCircleOmega;
+    if (!(d.x0 >= formula->xLow && d.x0 <= formula->xHigh)) d.x0 = formula->xLow + 0.5 * (formula->xHigh - formula->xLow);
   }
   d.plotType = type;
   d.plane.kind = kind;
@@ -588,7 +584,7 @@ std::string toText(const PlotDescription& d) {
   std::string s = std::string(kFormatLine) + "\n";
   auto line = [&](const char* key, const std::string& value) { s += std::string(key) + " = " + value + "\n"; };
   const char* family = familyName(d.family);
-  line("map", family != nullptr ? family : kFamilies[0].name);
+  line("map", family != nullptr ? family : families().front().key);
   if (d.formula) {
     line("formula", quoted(d.formula->text));
     line("nu", numberText(d.formula->nu));
@@ -598,7 +594,7 @@ std::string toText(const PlotDescription& d) {
   }
   line("plot", plotTypeName(d.plotType));
   line("mu", numberText(d.mu));
-  if (d.family == kCircleFamily) line("omega", numberText(d.omega));
+  if (familyHasOmega(d.family)) line("omega", numberText(d.omega));
   line("n", std::to_string(d.n));
   line("t", std::to_string(d.t));
   line("x0", numberText(d.x0));

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/families.h"
 #include "core/formuladefinition.h"
 
 namespace core {
@@ -18,10 +19,6 @@ enum class PlotType : uint8_t { cobweb = 1, bifurcation = 2, density = 3, lyapun
 
 // What the parameter plane shows; tongues only for the circle map.
 enum class PlaneKind : uint8_t { lyapunov, tongues };
-
-// The Map menu's numbers: the built-in families are 1..7, a typed formula 9.
-inline constexpr int kCircleFamily = 7;
-inline constexpr int kFormulaFamily = 9;
 
 inline constexpr size_t kLongestPattern = 64;
 
@@ -38,11 +35,11 @@ struct PlaneDescription {
 };
 
 struct PlotDescription {
-  int family = 1;
+  int family = 1;  // the Map menu's number (core/families.h)
   std::optional<FormulaDefinition> formula;  // exactly when family is kFormulaFamily; its mu is `mu`
   PlotType plotType = PlotType::cobweb;
   double mu = 3.5699456;
-  double omega = 0;  // the circle map's rotation; 0 for every other family
+  double omega = 0;  // the rotation of a family with omega (the circle map); 0 for the others
   int32_t n = 1;     // 1 and more
   int32_t t = 500;   // 0 and more
   double x0 = 0.5;
@@ -59,10 +56,10 @@ struct PlotDescription {
   bool operator==(const PlotDescription& other) const;
 };
 
-// The family's name in the text form and on `vantor render --map`
-// ("logistic" .. "circle", "formula"); null for a number that is none.
+// The family's key in the text form, as on `vantor render --map`
+// ("logistic", ..., "formula"); null for a number that is none.
 const char* familyName(int family);
-// The family of a name; 0 for none.
+// The family of a key, the formula's included; 0 for none.
 int familyNumber(std::string_view name);
 
 // A new plot of the family (and formula, for kFormulaFamily) showing the

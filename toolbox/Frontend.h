@@ -104,6 +104,10 @@ class FrontendAutomation {
   virtual std::string statusMessage() const = 0;
   // How many times the program has beeped.
   virtual int beepCount() const = 0;
+  // Sends the application window the window system's close request, as a
+  // person pressing the close button of its title bar does; false where the
+  // driver cannot send one (no window manager, as offscreen).
+  virtual bool requestWindowClose() { return false; }
 };
 
 class Frontend {

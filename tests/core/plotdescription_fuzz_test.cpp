@@ -77,7 +77,8 @@ PlotDescription randomDescription(Random& random) {
   static const PlotType types[] = {PlotType::cobweb,   PlotType::bifurcation, PlotType::density,
                                    PlotType::lyapunov, PlotType::exitTime,    PlotType::plane};
   static const char* const formulas[] = {"mu*x*(1-x)", "\xB5*sin(pi*x) + nu", "x", "max(x, mu) - nu/3"};
-  const int family = random.chance(15) ? core::kFormulaFamily : int(1 + random.below(7));
+  const auto table = core::families();
+  const int family = table[random.below(table.size())].number;
   std::optional<FormulaDefinition> formula;
   if (family == core::kFormulaFamily) {
     FormulaDefinition f;
@@ -96,7 +97,7 @@ PlotDescription randomDescription(Random& random) {
                                random.chance(50) ? core::PlaneKind::tongues : core::PlaneKind::lyapunov);
   d.mu = canonical(random.number());
   if (d.formula) d.formula->mu = d.mu;
-  if (family == core::kCircleFamily) d.omega = canonical(random.number());
+  if (core::familyHasOmega(family)) d.omega = canonical(random.number());
   d.n = random.count(1);
   d.t = random.count(0);
   d.x0 = canonical(random.number());

@@ -116,9 +116,10 @@ struct RoundTrip {
 
 std::vector<RoundTrip> roundTrips() {
   std::vector<RoundTrip> cases;
-  for (int family = 1; family <= 7; ++family) {
+  for (const core::Family& family : core::families()) {
+    if (!family.builtIn) continue;
     for (PlotType type : kTypes) {
-      cases.push_back({"a family's default", core::defaultDescription(family, type)});
+      cases.push_back({"a family's default", core::defaultDescription(family.number, type)});
     }
   }
   PlotDescription formula = core::defaultDescription(core::kFormulaFamily, PlotType::lyapunov, sineFormula());
@@ -263,7 +264,7 @@ TEST(PlotDescriptionText, RefusesWithTheLineAndKey) {
       {"a channel above 1", "vantor-plot 1\ncolor = 1 1.5 0\n", "line 2, color: expected three numbers from 0 to 1"},
       {"a not-a-number channel", "vantor-plot 1\nbackground = nan 0 0\n", "line 2, background: expected three"},
       {"a colour as #rrggbb", "vantor-plot 1\ncolor = #ff0000\n", "line 2, color: expected 3 values, found 1"},
-      {"omega of another map", "vantor-plot 1\nmap = tent\nomega = 0.5\n", "line 3, omega: only the circle map"},
+      {"omega of another map", "vantor-plot 1\nmap = tent\nomega = 0.5\n", "line 3, omega: only circle has omega"},
       {"a formula key without a formula", "vantor-plot 1\nnu = 1\n", "line 2, nu: only a formula has it"},
       {"a formula without its text", "vantor-plot 1\nmap = formula\n", "line 2, map: a formula needs"},
       {"a formula that does not parse", "vantor-plot 1\nmap = formula\nformula = \"mu*y\"\n", "line 3, formula: f(x):"},

@@ -60,6 +60,19 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$share/metainfo/org.vantor.Vantor.metainfo.xml" >"$work/as.log" 2>&1 ||
     { cat "$work/as.log"; fail "expected the metainfo to validate, found the errors above"; }
 fi
+# Each screenshot the metainfo shows is the picture kept under
+# data/screenshots/ (published at the address it names), at the size it says.
+source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
+shots=$(grep -o '<image type="source"[^<]*</image>' "$share/metainfo/org.vantor.Vantor.metainfo.xml")
+[ -n "$shots" ] || fail "expected the metainfo to show a screenshot, found none"
+while IFS= read -r image; do
+  name=$(printf '%s' "$image" | sed 's|.*/\([^/<]*\)</image>|\1|')
+  size=$(printf '%s' "$image" | sed 's|.*width="\([0-9]*\)" height="\([0-9]*\)".*|\1x\2|')
+  png="$source_dir/data/screenshots/$name"
+  [ -s "$png" ] || fail "expected the screenshot $name in data/screenshots, found none"
+  found=$(identify -format '%wx%h' "$png" 2>/dev/null)
+  [ "$found" = "$size" ] || fail "expected the screenshot $name to be $size as the metainfo says, found $found"
+done <<<"$shots"
 grep -q "<release version=\"$version\"" "$share/metainfo/org.vantor.Vantor.metainfo.xml" ||
   fail "expected the metainfo to name the release $version, found: $(grep '<release ' "$share/metainfo/org.vantor.Vantor.metainfo.xml")"
 grep -q "^\.TH VANTOR 1 .*\"Vantor $version\"" "$share/man/man1/vantor.1" ||

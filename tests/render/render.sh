@@ -2,7 +2,8 @@
 # `vantor render` from the outside: its pictures against a plot window's
 # snapshots for every plot type, File > Save Picture As… at 2× and Export
 # Data As… against it, tiles joined against the whole, the exit status,
-# message and files of good and bad command lines, and Ctrl+C.
+# message and files of good and bad command lines, where outputs go by what
+# their names are, and Ctrl+C.
 set -uo pipefail
 vantor="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -114,6 +115,187 @@ grep -qx 'vantor [0-9][0-9.]*' version.txt && [ ! -s version.err ] ||
   fail "expected 'vantor VERSION' on stdout only, found '$(cat version.txt)' and '$(cat version.err)'"
 "$vantor" --desktop 800x600 --version | grep -qx 'vantor [0-9][0-9.]*' ||
   fail "expected --version after another option to print the version"
+
+# Messages echo what was typed escaped: one line, and no escape sequence
+# reaches the terminal.
+check 2 --mu render --mu $'1\n2' -o out/a.png
+grep -qF "'1\n2'" out.stderr || fail "expected the line feed shown as \\n, found: $(cat out.stderr)"
+check 2 --map render --map $'\e[2J\e]0;owned\a' -o out/a.png
+! grep -q $'[\e\a]' out.stderr || fail "expected no escape or bell on stderr, found: $(cat -v out.stderr)"
+check 2 --bounds render --bounds -1e308 1e308 0 1 -o out/a.png
+grep -q "too far apart" out.stderr || fail "expected --bounds to say the view is too wide, found: $(cat out.stderr)"
+check 2 --mu-range render --formula x --mu-range 0 1e-320 -o out/a.png
+
+# Where the outputs go, by what the name is: a table of targets. Each row
+# makes its target in a fresh folder and runs one render; the status, the
+# message and what the folder then holds are checked. Device nodes and
+# mounts are our own, in the folder, never the real /dev.
+small=(--plot cobweb --t 20 --size 32x32)
+"$vantor" render "${small[@]}" -o ref.png --data ref.csv || fail "expected the reference render to succeed"
+is_png() { [ "$(head -c 4 "$1" | od -An -c | tr -d ' ')" = "211PNG" ]; }
+root=false
+[ "$(id -u)" = 0 ] && root=true
+# Runs a render in outs/ and checks its status and, for a failure, that
+# stderr is one line holding `message`.
+row() {  # name expected-status message render-arguments...
+  local name="$1" want="$2" message="$3"
+  shift 3
+  (cd outs && "$vantor" render "${small[@]}" "$@" >../row.stdout 2>../row.stderr)
+  local got=$?
+  [ "$got" = "$want" ] || fail "$name: expected status $want, found $got ($(cat row.stderr))"
+  if [ "$want" != 0 ]; then
+    [ "$(wc -l <row.stderr)" = 1 ] || fail "$name: expected one line on stderr, found: $(cat row.stderr)"
+    grep -qF -- "$message" row.stderr || fail "$name: expected '$message' on stderr, found: $(cat row.stderr)"
+  fi
+}
+fresh() { rm -rf outs && mkdir outs; }
+holds() {  # name expected-listing: what `ls -A` of outs/ gives, on one line
+  [ "$(ls -A outs | tr '\n' ' ')" = "$2" ] || fail "$1: expected outs/ to hold '$2', found '$(ls -A outs | tr '\n' ' ')'"
+}
+
+fresh; echo old >outs/a.png
+row "a regular file" 0 "" -o a.png
+is_png outs/a.png || fail "a regular file: expected it replaced by the picture"
+holds "a regular file" "a.png "
+
+fresh
+row "a missing file" 0 "" -o new.png --data new.csv
+is_png outs/new.png && cmp -s outs/new.csv ref.csv || fail "a missing file: expected the picture and the numbers"
+holds "a missing file" "new.csv new.png "
+
+fresh; echo old >outs/real.png; ln -s real.png outs/link.png
+row "a symlink" 0 "" -o link.png
+[ "$(readlink outs/link.png)" = real.png ] || fail "a symlink: expected link.png to stay a link to real.png"
+is_png outs/real.png || fail "a symlink: expected the picture in the link's target"
+holds "a symlink" "link.png real.png "
+
+fresh; mkdir outs/sub; echo old >outs/sub/real.csv
+ln -s real.csv outs/sub/second.csv; ln -s sub/second.csv outs/first.csv
+row "a chain of symlinks" 0 "" --data first.csv
+[ "$(readlink outs/first.csv)" = sub/second.csv ] && [ "$(readlink outs/sub/second.csv)" = real.csv ] ||
+  fail "a chain of symlinks: expected both links kept"
+cmp -s outs/sub/real.csv ref.csv || fail "a chain of symlinks: expected the numbers in the last target"
+[ "$(ls -A outs/sub | tr '\n' ' ')" = "real.csv second.csv " ] || fail "a chain of symlinks: expected no temporary left"
+
+fresh; mkfifo outs/f.csv
+cat outs/f.csv >fifo-read.csv &
+reader=$!
+row "a FIFO" 0 "" --data f.csv
+# An old program that replaced the FIFO never opened it: let the reader go.
+[ -p outs/f.csv ] || { fail "a FIFO: expected it to stay a FIFO"; kill "$reader"; }
+wait "$reader"
+cmp -s fifo-read.csv ref.csv || fail "a FIFO: expected its reader to get the numbers"
+holds "a FIFO" "f.csv "
+
+fresh
+if $root && mknod outs/null c 1 3 2>/dev/null && mknod outs/full c 1 7; then
+  row "a character device" 0 "" -o null --data null2.csv
+  [ -c outs/null ] || fail "a character device: expected it to stay a device"
+  row "a full device" 1 "cannot write full: No space left on device" --data full
+  [ -c outs/full ] || fail "a full device: expected it to stay a device"
+  holds "character devices" "full null null2.csv "
+else
+  echo "skipped the character device rows: only root may make device nodes, and not in every container"
+fi
+
+fresh
+(cd outs && "$vantor" render "${small[@]}" --data - >../dash.csv 2>../row.stderr) ||
+  fail "--data -: expected status 0, found $? ($(cat row.stderr))"
+(cd outs && "$vantor" render "${small[@]}" -o - >../dash.png 2>../row.stderr) ||
+  fail "-o -: expected status 0, found $? ($(cat row.stderr))"
+cmp -s dash.csv ref.csv || fail "--data -: expected the numbers on standard output"
+cmp -s dash.png ref.png || fail "-o -: expected the picture on standard output"
+# The picture's bytes are not sent to a terminal.
+if command -v script >/dev/null; then
+  script -qec "'$vantor' render ${small[*]} -o -" /dev/null >tty.out 2>&1
+  status=$?
+  [ "$status" = 2 ] && grep -q -- "-o: - is a terminal" tty.out && ! grep -q PNG tty.out ||
+    fail "-o - on a terminal: expected status 2 and a message, found $status: $(cat -v tty.out)"
+fi
+ln -s /proc/self/fd/1 outs/stdout
+(cd outs && "$vantor" render "${small[@]}" --data stdout 2>../row.stderr | cat >../piped.csv) ||
+  fail "a link to standard output: expected status 0 ($(cat row.stderr))"
+cmp -s piped.csv ref.csv || fail "a link to standard output, a pipe: expected the numbers through the pipe"
+[ -L outs/stdout ] || fail "a link to standard output: expected it to stay a link"
+holds "standard output" "stdout "
+
+fresh; mkdir outs/d.png
+row "a folder" 1 "cannot write d.png: Is a directory" -o d.png
+holds "a folder" "d.png "
+[ -z "$(ls -A outs/d.png)" ] || fail "a folder: expected it left empty"
+
+fresh; echo old >outs/f; ln -s f outs/l
+row "one file twice" 2 "--data: f is the file of -o f" -o f --data f
+row "a file and a link to it" 2 "--data: l is the file of -o f" -o f --data l
+row "a new file twice" 2 "--data: ./n is the file of -o n" -o n --data ./n
+row "standard output twice" 2 "--data: - is the file of -o -" -o - --data -
+[ "$(cat outs/f)" = old ] || fail "one file twice: expected f untouched"
+holds "one file twice" "f l "
+
+# A folder the render may not write into. Root writes anywhere, so as root
+# it is a read-only mount of our own in a private mount namespace, as is a
+# small file system that a picture fills.
+fresh; mkdir outs/ro outs/full
+if $root && ! unshare -m sh -c 'mount -t tmpfs tmpfs outs/full' 2>/dev/null; then
+  echo "skipped the read-only folder and the full disk: no mounts in a private namespace here"
+else
+  if $root; then
+    unshare -m sh -c 'mount --bind -o ro outs/ro outs/ro && exec "$@"' sh \
+      "$vantor" render "${small[@]}" -o outs/ro/a.png >row.stdout 2>row.stderr
+    status=$?
+    reason="Read-only file system"
+  else
+    chmod 555 outs/ro
+    "$vantor" render "${small[@]}" -o outs/ro/a.png >row.stdout 2>row.stderr
+    status=$?
+    chmod 755 outs/ro
+    reason="Permission denied"
+  fi
+  [ "$status" = 1 ] || fail "a read-only folder: expected status 1, found $status"
+  grep -qF "cannot write outs/ro/a.png: $reason" row.stderr ||
+    fail "a read-only folder: expected '$reason', found: $(cat row.stderr)"
+  [ -z "$(ls -A outs/ro)" ] || fail "a read-only folder: expected nothing in it, found: $(ls -A outs/ro)"
+  if $root; then
+    unshare -m sh -c 'mount -t tmpfs -o size=8k tmpfs outs/full && "$@"; s=$?; ls -A outs/full >full.ls; exit $s' sh \
+      "$vantor" render --plot bifurcation --size 1000x1000 -o outs/full/p.png >row.stdout 2>row.stderr
+    status=$?
+    [ "$status" = 1 ] || fail "a full disk: expected status 1, found $status"
+    grep -qF "cannot write outs/full/p.png: No space left on device" row.stderr ||
+      fail "a full disk: expected the reason, found: $(cat row.stderr)"
+    [ ! -s full.ls ] || fail "a full disk: expected nothing left on it, found: $(cat full.ls)"
+  fi
+fi
+
+# Save Picture and Export Data by the same rule: through a link, into a
+# FIFO, and a folder refused with its reason in an alert.
+gui="$work/gui"
+rm -rf "$gui" && mkdir -p "$gui/sub" "$gui/folder.png"
+echo old >"$gui/sub/real.png"
+ln -s sub/real.png "$gui/link.png"
+mkfifo "$gui/fifo.csv"
+cat "$gui/fifo.csv" >gui-fifo.csv &
+reader=$!
+cat >gui.vs <<SCRIPT_END
+menu "File" "Save Picture As…"
+save gui/link.png
+menu "File" "Export Data As…"
+save gui/fifo.csv
+menu "File" "Save Picture As…"
+save gui/folder.png
+expect alert "cannot write $gui/folder.png: Is a directory"
+alert ok
+expect windows plot text
+SCRIPT_END
+QT_QPA_PLATFORM=offscreen VANTOR_SCRIPT_OUT="$work" XDG_CONFIG_HOME="$work/config" \
+  "$vantor" --script gui.vs --desktop 1024x768 --virtual-clock ||
+  fail "expected the Save Picture and Export Data script to pass, found status $?"
+[ -p "$gui/fifo.csv" ] || { fail "Export Data into a FIFO: expected it to stay a FIFO"; kill "$reader"; }
+wait "$reader"
+[ "$(readlink "$gui/link.png")" = sub/real.png ] || fail "Save Picture through a link: expected the link kept"
+is_png "$gui/sub/real.png" || fail "Save Picture through a link: expected the picture in its target"
+head -1 gui-fifo.csv | grep -qx "t,x" || fail "Export Data into a FIFO: expected its reader to get the numbers"
+[ "$(cd "$gui" && ls -A . sub | tr '\n' ' ')" = ".: fifo.csv folder.png link.png sub  sub: real.png " ] ||
+  fail "Save Picture and Export Data: expected no temporary left, found: $(ls -A "$gui" "$gui/sub")"
 
 # Ctrl+C: a large render stops with 130 and leaves neither picture nor temporary file.
 mkdir -p big

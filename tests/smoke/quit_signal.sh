@@ -28,7 +28,7 @@ expect preference DataDialogCorner 32 77' --virtual-clock >"$work/seed.log" 2>&1
   echo "quit_signal: expected the seeding run to pass, found:"; cat "$work/seed.log"; exit 1
 fi
 store_file="$seed/Vantor/preferences.conf"
-[ -f "$store_file" ] || store_file="$(find "$seed" -type f | head -n 1)"
+[ -f "$store_file" ] || store_file="$(find "$seed" -type f -name preferences.conf | head -n 1)"
 [ -n "$store_file" ] && [ -f "$store_file" ] || { echo "quit_signal: expected a preference store under $seed, found none"; exit 1; }
 
 # name | signal | clock option | the state's steps

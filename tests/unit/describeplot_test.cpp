@@ -51,7 +51,8 @@ class DescribePlot : public AppDesktop {
 };
 
 TEST_F(DescribePlot, ANewPlotIsTheCoreDefaultOfItsFamilyAndType) {
-  for (int family : {1, 2, 3, 4, 5, 6, 7, kFormulaFamily}) {
+  for (const core::Family& entry : core::families()) {
+    const int family = entry.number;
     for (PlotType type : kTypes) {
       for (core::PlaneKind kind : {core::PlaneKind::lyapunov, core::PlaneKind::tongues}) {
         if (kind == core::PlaneKind::tongues && type != PlotType::plane) continue;

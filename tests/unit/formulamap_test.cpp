@@ -18,28 +18,6 @@
 
 namespace {
 
-struct Family {
-  const char* name;
-  std::unique_ptr<Map> (*make)();
-  const char* text;
-  double nu;
-};
-
-template <class M>
-std::unique_ptr<Map> makeMap() {
-  return std::make_unique<M>();
-}
-
-const Family kFamilies[] = {
-    {"logistic", makeMap<logistic>, "mu*x*(1-x)", 0},
-    {"cosine", makeMap<cosine>, "mu*cos(x)", 0},
-    {"cubic", makeMap<cubic>, "x*(mu-x*x)", 0},
-    {"exponential", makeMap<exponential>, "x*exp(-mu*(1-x))", 0},
-    {"tangent", makeMap<tangent>, "mu*tan(x)", 0},
-    {"tent", makeMap<tent>, "mu*min(x, 1-x)", 0},
-    {"circle", makeMap<circle>, "mod(x + (nu + mu*sin(2*pi*x)/(2*pi)), 1)", 0.6180339887498949},
-};
-
 FormulaDefinition definitionLike(const Map& m, const char* text, double nu) {
   FormulaDefinition s;
   s.text = text;
@@ -68,14 +46,17 @@ bool orbitStaysFinite(Map& m, double x, int steps) {
   return finite;
 }
 
-TEST(FormulaFamily, TheSevenBuiltInFamiliesTypedAsFormulasAgree) {
+// Every built-in family of the table against its formula text, nu being
+// its omega.
+TEST(FormulaFamily, TheBuiltInFamiliesTypedAsFormulasAgree) {
   constexpr int kXs = 41, kMus = 23;
-  for (const Family& fam : kFamilies) {
-    std::unique_ptr<Map> builtIn = fam.make();
+  for (const core::Family& fam : core::families()) {
+    if (!fam.builtIn) continue;
+    std::unique_ptr<Map> builtIn(newFamilyMap(fam.number));
     std::string message;
-    const FormulaDefinition definition = definitionLike(*builtIn, fam.text, fam.nu);
+    const FormulaDefinition definition = definitionLike(*builtIn, fam.formula, fam.defaults.omega);
     ASSERT_TRUE(checkFormulaDefinition(definition, message))
-        << "expected " << fam.text << " to be a family, found: " << message;
+        << "expected " << fam.formula << " to be a family, found: " << message;
     formulaMap typed(definition);
     int compared = 0, overflowing = 0;
     for (int n : {1, 3}) {
@@ -90,7 +71,7 @@ TEST(FormulaFamily, TheSevenBuiltInFamiliesTypedAsFormulasAgree) {
           // Off the grid's round numbers, where the tent's branches tie.
           const double x = builtIn->xLow + (builtIn->xHigh - builtIn->xLow) * (i + 0.37) / kXs;
           const double f0 = builtIn->f(x), f1 = typed.f(x);
-          ASSERT_TRUE(agree(f0, f1)) << fam.name << ": expected f(" << x << ") = " << f0 << " at mu " << mu << ", n "
+          ASSERT_TRUE(agree(f0, f1)) << fam.key << ": expected f(" << x << ") = " << f0 << " at mu " << mu << ", n "
                                      << n << ", found " << f1;
           // The exponential map's own term is log|1 + µx| - µ(1 - x), which
           // stays finite where exp itself overflows; a formula's slope is
@@ -101,14 +82,14 @@ TEST(FormulaFamily, TheSevenBuiltInFamiliesTypedAsFormulasAgree) {
             continue;
           }
           const double l0 = builtIn->df(x), l1 = typed.df(x);
-          ASSERT_TRUE(agree(l0, l1)) << fam.name << ": expected the Lyapunov term " << l0 << " at x " << x << ", mu "
+          ASSERT_TRUE(agree(l0, l1)) << fam.key << ": expected the Lyapunov term " << l0 << " at x " << x << ", mu "
                                      << mu << ", n " << n << ", found " << l1;
           ++compared;
         }
       }
     }
-    EXPECT_EQ(compared + overflowing, 2 * kXs * kMus) << fam.name << ": expected every grid point looked at";
-    EXPECT_LT(overflowing, 2 * kXs * kMus / 4) << fam.name << ": expected most grid points compared, found "
+    EXPECT_EQ(compared + overflowing, 2 * kXs * kMus) << fam.key << ": expected every grid point looked at";
+    EXPECT_LT(overflowing, 2 * kXs * kMus / 4) << fam.key << ": expected most grid points compared, found "
                                             << overflowing << " of " << 2 * kXs * kMus << " overflowing";
   }
 }

@@ -1,4 +1,4 @@
-// Rubber-band zoom: the zoom arithmetic, Constrain, and drags in a live plot
+// Rubber-band zoom: Constrain, and drags in a live plot
 // window through the layer's input queue, with the band checked pixel by
 // pixel while the drag runs.
 #include "Sources/graphics.h"
@@ -7,7 +7,6 @@
 
 #include <QImage>
 #include <cmath>
-#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,8 +20,6 @@
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // The expected views are decimal values; the arithmetic may round in
 // the last bits.
 constexpr double kTolerance = 1e-12;
@@ -32,71 +29,9 @@ std::string describe(const ViewBounds& b) {
          std::to_string(b.ymx) + ")";
 }
 
-const char* describe(ZoomOutcome o) {
-  switch (o) {
-    case ZoomOutcome::applied: return "applied";
-    case ZoomOutcome::noExtent: return "no extent";
-    case ZoomOutcome::outOfRange: return "out of range";
-  }
-  return "?";
-}
-
 bool near(const ViewBounds& a, const ViewBounds& b, double tolerance) {
   return std::fabs(a.xmn - b.xmn) <= tolerance && std::fabs(a.xmx - b.xmx) <= tolerance &&
          std::fabs(a.ymn - b.ymn) <= tolerance && std::fabs(a.ymx - b.ymx) <= tolerance;
-}
-
-// ---- the arithmetic ----
-
-struct ZoomCase {
-  const char* name;
-  int type;
-  vect v;
-  vect w;
-  ViewBounds view;
-  ZoomOutcome outcome;
-  ViewBounds expected;  // the view afterwards, also when it must not change
-};
-
-TEST(ZoomBounds, FollowsTheZoomArithmetic) {
-  const ViewBounds unit{0, 1, 0, 1};
-  const std::vector<ZoomCase> cases = {
-      {"zoom in: the rectangle becomes the view", 1, {0.2, 0.8}, {0.6, 0.6}, unit, ZoomOutcome::applied,
-       {0.2, 0.6, 0.6, 0.8}},
-      {"zoom in: the reversed drag gives the same view", 1, {0.6, 0.6}, {0.2, 0.8}, unit, ZoomOutcome::applied,
-       {0.2, 0.6, 0.6, 0.8}},
-      {"zoom in: the other diagonal gives the same view", 1, {0.2, 0.6}, {0.6, 0.8}, unit, ZoomOutcome::applied,
-       {0.2, 0.6, 0.6, 0.8}},
-      {"zoom out: a centred half-size rectangle doubles the view", 2, {0.25, 0.25}, {0.75, 0.75}, unit,
-       ZoomOutcome::applied, {-0.5, 1.5, -0.5, 1.5}},
-      {"zoom out: the reversed drag gives the same view", 2, {0.75, 0.75}, {0.25, 0.25}, unit, ZoomOutcome::applied,
-       {-0.5, 1.5, -0.5, 1.5}},
-      {"zoom out: each axis scales about the rectangle's centre", 2, {0.5, 0}, {1, 0.5}, {0, 2, -1, 1},
-       ZoomOutcome::applied, {-2.25, 5.75, -4.75, 3.25}},
-      {"zoom out: a rectangle as large as the view keeps it", 2, {0, 0}, {1, 1}, unit, ZoomOutcome::applied, unit},
-      {"type 7 zooms out", 7, {0.25, 0.25}, {0.75, 0.75}, unit, ZoomOutcome::applied, {-0.5, 1.5, -0.5, 1.5}},
-      {"type 0 zooms out", 0, {0.25, 0.25}, {0.75, 0.75}, unit, ZoomOutcome::applied, {-0.5, 1.5, -0.5, 1.5}},
-      {"flat along x: nothing to zoom to", 1, {0.3, 0.2}, {0.3, 0.9}, unit, ZoomOutcome::noExtent, unit},
-      {"flat along y: nothing to zoom out by", 2, {0.1, 0.4}, {0.9, 0.4}, unit, ZoomOutcome::noExtent, unit},
-      {"a click: no extent at all", 1, {0.5, 0.5}, {0.5, 0.5}, unit, ZoomOutcome::noExtent, unit},
-      {"a corner that is not a number", 1, {kNaN, 0.2}, {0.5, 0.9}, unit, ZoomOutcome::noExtent, unit},
-      {"zoom in to an infinite corner", 1, {0, 0}, {kInf, 1}, unit, ZoomOutcome::outOfRange, unit},
-      {"zoom in below the smallest scale a double holds", 1, {0, 0}, {1e-310, 1e-310}, unit,
-       ZoomOutcome::outOfRange, unit},
-      {"zoom out until the bounds overflow", 2, {0, 0}, {1e-10, 1e-10}, {-1e300, 1e300, -1e300, 1e300},
-       ZoomOutcome::outOfRange, {-1e300, 1e300, -1e300, 1e300}},
-      {"zoom out to finite bounds whose extent overflows", 2, {-0.25e308, -1}, {0.25e308, 1},
-       {-0.6e308, 0.6e308, -1, 1}, ZoomOutcome::outOfRange, {-0.6e308, 0.6e308, -1, 1}},
-  };
-  for (const ZoomCase& c : cases) {
-    ViewBounds view = c.view;
-    const ZoomOutcome outcome = zoomBounds(c.type, c.v, c.w, view);
-    EXPECT_EQ(c.outcome, outcome) << c.name << ": expected outcome " << describe(c.outcome) << ", found "
-                                  << describe(outcome);
-    const double tolerance = outcome == ZoomOutcome::applied ? kTolerance : 0;
-    EXPECT_TRUE(near(c.expected, view, tolerance))
-        << c.name << ": expected view " << describe(c.expected) << ", found " << describe(view);
-  }
 }
 
 // ---- Constrain ----

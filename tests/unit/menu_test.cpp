@@ -23,7 +23,7 @@ std::string describe(const Rect& r) {
 struct CheckCase {
   const char* name;
   std::vector<long> commands;
-  int checkedMap;                 // Map menu item, 1-7
+  int checkedMap;                 // Map menu item: a family's number
   int checkedPlotType;            // Plot menu item, 1-5
   std::array<bool, 4> overlays;   // Plot menu items 7, 8, 9, 10
 };
@@ -50,7 +50,8 @@ TEST_F(MenuCommands, CheckmarksFollowTheFrontPlot) {
     for (long cmd : c.commands) doCommand(cmd);
     updateMenus();
     MenuRef mapMenu = GetMenuHandle(kMapMenu), plotMenu = GetMenuHandle(kPlotMenu);
-    for (short item = 1; item <= 7; ++item) {
+    for (const core::Family& family : core::families()) {
+      const short item = short(family.number);
       EXPECT_EQ(item == c.checkedMap, bool(IsMenuItemChecked(mapMenu, item))) << c.name << ": Map item " << item;
     }
     for (short item = 1; item <= 5; ++item) {
@@ -67,24 +68,43 @@ TEST_F(MenuCommands, CheckmarksFollowTheFrontPlot) {
   }
 }
 
+// The built-in families in their order, a separator, then Formula; the
+// texts are the table's (pinned by tests/core/families_test.cpp).
 TEST_F(MenuCommands, TheMapMenuEndsWithFormulaAfterASeparator) {
   MenuRef mapMenu = GetMenuHandle(kMapMenu);
-  const char* const expected[] = {"Logistic", "Cosine", "Cubic", "Exponential", "Tangent",
-                                  "Tent",     "Circle", "",      "Formula\xC9"};  // 8: a separator
-  ASSERT_EQ(CountMenuItems(mapMenu), 9) << "expected 9 Map items, found " << CountMenuItems(mapMenu);
-  for (short item = 1; item <= 9; ++item) {
+  std::vector<std::string> expected;
+  for (const core::Family& family : core::families())
+    if (family.builtIn) expected.push_back(family.menuText);
+  expected.push_back("");  // a separator
+  expected.push_back(core::findFamily(core::kFormulaFamily)->menuText);
+  ASSERT_EQ(size_t(core::kFormulaFamily), expected.size()) << "expected Formula to be the last Map item";
+  ASSERT_EQ(size_t(CountMenuItems(mapMenu)), expected.size())
+      << "expected " << expected.size() << " Map items, found " << CountMenuItems(mapMenu);
+  for (short item = 1; item <= short(expected.size()); ++item) {
     Str255 text;
     GetMenuItemText(mapMenu, item, text);
     const std::string found(reinterpret_cast<const char*>(text + 1), text[0]);
-    EXPECT_EQ(found, expected[item - 1]) << "expected Map item " << item << " '" << expected[item - 1] << "', found '"
-                                         << found << "'";
+    EXPECT_EQ(found, expected[size_t(item - 1)]) << "expected Map item " << item << " '" << expected[size_t(item - 1)]
+                                                 << "', found '" << found << "'";
   }
-  // Command-1 to Command-7 still choose the families.
+}
+
+// The nib's Map menu and the family table name the same families: each
+// family's item has its text, and Command and a built-in family's number
+// choose it.
+TEST_F(MenuCommands, TheMapMenuHoldsEveryFamilyOfTheTable) {
+  MenuRef mapMenu = GetMenuHandle(kMapMenu);
   newPlot();
-  for (short key = '1'; key <= '7'; ++key) {
-    const long found = MenuKey(key);
-    EXPECT_EQ(found, command(kMapMenu, key - '0')) << "expected Command-" << char(key) << " to choose Map item "
-                                                   << key - '0' << ", found " << (found & 0xFFFF);
+  for (const core::Family& family : core::families()) {
+    Str255 text;
+    GetMenuItemText(mapMenu, short(family.number), text);
+    const std::string found(reinterpret_cast<const char*>(text + 1), text[0]);
+    EXPECT_EQ(found, family.menuText) << "expected Map item " << family.number << " '" << family.menuText
+                                      << "', found '" << found << "'";
+    if (!family.builtIn) continue;
+    const long chosen = MenuKey(short('0' + family.number));
+    EXPECT_EQ(chosen, command(kMapMenu, family.number))
+        << "expected Command-" << family.number << " to choose " << family.key << ", found item " << (chosen & 0xFFFF);
   }
 }
 
@@ -123,8 +143,9 @@ TEST_F(MenuCommands, WithoutAPlotOnlyMapAndTypeMarksAreCleared) {
   disposePlot(plot);
   updateMenus();
   MenuRef mapMenu = GetMenuHandle(kMapMenu), plotMenu = GetMenuHandle(kPlotMenu);
-  for (short item = 1; item <= 7; ++item) {
-    EXPECT_FALSE(IsMenuItemChecked(mapMenu, item)) << "Map item " << item << " with no plot window";
+  for (const core::Family& family : core::families()) {
+    EXPECT_FALSE(IsMenuItemChecked(mapMenu, short(family.number))) << "Map item " << family.number
+                                                                    << " with no plot window";
   }
   for (short item = 1; item <= 5; ++item) {
     EXPECT_FALSE(IsMenuItemChecked(plotMenu, item)) << "Plot item " << item << " with no plot window";

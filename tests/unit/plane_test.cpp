@@ -83,12 +83,9 @@ TEST(PlaneLyapunov, KnownExponents) {
 TEST(PlaneLyapunov, ProductAgreesWithALogarithmAStepAndTheVirtualSteps) {
   // Every family: the inline steps, the map's virtual steps and a logarithm
   // a step give the same exponent, also where products under- and overflow.
-  const std::function<Map*()> families[] = {
-      [] { return new logistic; }, [] { return new cosine; }, [] { return new cubic; },
-      [] { return new exponential; }, [] { return new tangent; }, [] { return new tent; },
-      [] { return new circle; }};
-  for (const auto& make : families) {
-    std::unique_ptr<Map> m(make());
+  for (const core::Family& family : core::families()) {
+    if (!family.builtIn) continue;
+    std::unique_ptr<Map> m(newFamilyMap(family.number));
     const PlanePoint p = pointOf(*m, "AABAB", 50, 2000);
     for (int i = 0; i < 7; ++i) {
       const double a = m->muLow + (m->muHigh - m->muLow) * (0.1 + 0.13 * i);

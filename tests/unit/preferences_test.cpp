@@ -3,11 +3,13 @@
 // killed writers leave, and where the store lives.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -25,6 +27,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The file whose lock each write of the store holds.
+const char* const kLockFile = ".preferences.conf.lock";
 
 // Each test gets its own config directory and leaves the environment and
 // the object count as it found them.
@@ -64,6 +69,7 @@ class PreferencesTest : public testing::Test {
   std::vector<std::string> filesInStoreFolder() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_ + "/vantor")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
     return names;
   }
 
@@ -445,7 +451,8 @@ TEST_F(PreferencesTest, AFailedWriteLeavesTheOldStoreWholeAndReportsIt) {
 
   EXPECT_FALSE(written) << "a write that did not reach the disk must say so";
   EXPECT_EQ(storeText(), before) << "the store on disk must be the old one, byte for byte";
-  EXPECT_EQ(filesInStoreFolder(), std::vector<std::string>{"preferences.conf"}) << "no temporary file is left";
+  EXPECT_EQ(filesInStoreFolder(), (std::vector<std::string>{kLockFile, "preferences.conf"}))
+      << "no temporary file is left";
 
   // The value stays held, and the next synchronisation writes it.
   EXPECT_TRUE(CFPreferencesAppSynchronize(kCFPreferencesCurrentApplication)) << "a later write succeeds";
@@ -494,7 +501,7 @@ TEST_F(PreferencesTest, TemporariesOfDeadWritersAreRemovedByTheNextWrite) {
       << "the writer must die in the middle of writing";
   std::vector<std::string> leftovers;
   for (const std::string& name : filesInStoreFolder())
-    if (name != "preferences.conf") leftovers.push_back(name);
+    if (name != "preferences.conf" && name != kLockFile) leftovers.push_back(name);
   ASSERT_EQ(leftovers.size(), 1u) << "expected the dead writer's temporary beside the store";
 
   const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
@@ -531,6 +538,128 @@ TEST_F(PreferencesTest, NoStoreWhereTheFolderCannotBeMade) {
   EXPECT_FALSE(WritePreference(CFSTR("Count"), 1)) << "a config folder under a plain file cannot be made";
   // The value stays held; drop it (the fixture counts live objects).
   CFPreferencesSetAppValue(CFSTR("Count"), nullptr, kCFPreferencesCurrentApplication);
+}
+
+// --- Links and other instances
+
+TEST_F(PreferencesTest, AStoreReachedThroughLinksIsReplacedWhereTheyLead) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link (in the config folder), what it says
+    const char* target;                                        // the store's real file
+    bool there;                                                // whether it holds a store already
+  } cases[] = {
+      {"a link", {{"vantor/preferences.conf", "../dotfiles/vantor.conf"}}, "dotfiles/vantor.conf", true},
+      {"a chain of links",
+       {{"vantor/preferences.conf", "../dotfiles/link.conf"}, {"dotfiles/link.conf", "vantor.conf"}},
+       "dotfiles/vantor.conf", true},
+      {"a link to a store not there yet", {{"vantor/preferences.conf", "../dotfiles/vantor.conf"}},
+       "dotfiles/vantor.conf", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ + "/vantor");
+    fs::remove_all(dir_ + "/dotfiles");
+    fs::create_directories(dir_ + "/vantor");
+    fs::create_directories(dir_ + "/dotfiles");
+    const std::string target = dir_ + "/" + c.target;
+    if (c.there) std::ofstream(target) << "A = 1\n";
+    for (const auto& [link, says] : c.links) fs::create_symlink(says, dir_ + "/" + link);
+
+    ASSERT_TRUE(WritePreference(CFSTR("B"), 2)) << c.name << ": expected the write to succeed";
+    for (const auto& [link, says] : c.links) {
+      const fs::path path = dir_ + "/" + link;
+      EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path))) << c.name << ": expected " << link << " to stay a link";
+      if (fs::is_symlink(fs::symlink_status(path))) {
+        EXPECT_EQ(fs::read_symlink(path).string(), says) << c.name << ": expected the link unchanged";
+      }
+    }
+    std::ifstream in(target);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string want = c.there ? "A = 1\nB = 2\n" : "B = 2\n";
+    EXPECT_NE(text.str().find(want), std::string::npos)
+        << c.name << ": expected the store's real file to hold\n" << want << "found\n" << text.str();
+    int b = 0;
+    EXPECT_TRUE(ReadPreference(CFSTR("B"), &b) && b == 2) << c.name << ": expected B = 2 read back, found " << b;
+  }
+}
+
+// Two instances writing at once, each its own keys, one synchronisation a
+// key: every key of both is in the store at the end. Without the lock one
+// instance's rename drops what the other wrote since it read the store.
+TEST_F(PreferencesTest, TwoProcessesWritingAtOnceLoseNothing) {
+  constexpr int kKeys = 120;
+  ASSERT_TRUE(WritePreference(CFSTR("Before"), 1));
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<pid_t> writers;
+  for (const char* prefix : {"A", "B"}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0) << "cannot fork";
+    if (pid == 0) {
+      close(start[1]);
+      char go;
+      (void)!read(start[0], &go, 1);  // both start when the pipe closes
+      for (int k = 0; k < kKeys; ++k) {
+        const std::string name = prefix + std::to_string(k);
+        CFStringRef key = CFStringCreateWithCString(nullptr, name.c_str(), kCFStringEncodingUTF8);
+        WritePreference(key, k);
+        CFRelease(key);
+      }
+      // A write that found the lock held too long is still held; it goes now.
+      for (int tries = 0; tries < 10; ++tries)
+        if (CFPreferencesAppSynchronize(kCFPreferencesCurrentApplication)) _exit(0);
+      _exit(1);
+    }
+    writers.push_back(pid);
+  }
+  close(start[0]);
+  close(start[1]);
+  for (pid_t pid : writers) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "expected each writer to finish its writes";
+  }
+  std::vector<std::string> lost;
+  for (const char* prefix : {"A", "B"}) {
+    for (int k = 0; k < kKeys; ++k) {
+      const std::string name = prefix + std::to_string(k);
+      CFStringRef key = CFStringCreateWithCString(nullptr, name.c_str(), kCFStringEncodingUTF8);
+      int value = -1;
+      if (!ReadPreference(key, &value) || value != k) lost.push_back(name);
+      CFRelease(key);
+    }
+  }
+  EXPECT_TRUE(lost.empty()) << "expected all " << 2 * kKeys << " keys in the store, found " << lost.size()
+                            << " lost, the first " << lost.front();
+  int before = 0;
+  EXPECT_TRUE(ReadPreference(CFSTR("Before"), &before) && before == 1) << "expected the key written before kept";
+}
+
+// An instance that holds the lock too long puts the write off: it fails,
+// says so once, keeps the value for the run and writes it next time.
+TEST_F(PreferencesTest, AWriteThatWaitsTooLongForTheLockIsPutOff) {
+  ASSERT_TRUE(WritePreference(CFSTR("Count"), 1));
+  const std::string text = storeText();
+  const int lock = open((dir_ + "/vantor/" + kLockFile).c_str(), O_RDWR);
+  ASSERT_GE(lock, 0) << "expected the lock file beside the store";
+  ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0) << "cannot take the lock as another instance would";
+  std::string said;
+  {
+    CapturedStderr errors;
+    EXPECT_FALSE(WritePreference(CFSTR("Count"), 3)) << "expected the write put off while the lock is held";
+    said = errors.text();
+  }
+  EXPECT_EQ(occurrences(said, "locked"), 1u) << "expected a message about the lock, found: " << said;
+  EXPECT_EQ(storeText(), text) << "expected the store untouched while another instance holds the lock";
+  int count = 0;
+  EXPECT_TRUE(ReadPreference(CFSTR("Count"), &count) && count == 3) << "expected 3 held for the run, found " << count;
+  close(lock);
+  EXPECT_TRUE(CFPreferencesAppSynchronize(kCFPreferencesCurrentApplication))
+      << "expected the write once the lock is free";
+  EXPECT_NE(storeText().find("Count = 3\n"), std::string::npos) << "expected Count = 3 in the store, found\n"
+                                                                 << storeText();
 }
 
 // --- Where the store lives

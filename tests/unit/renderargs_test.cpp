@@ -197,6 +197,42 @@ TEST(RenderArgsTest, BadFormulaLinesNameTheOptionAndTheColumn) {
   }
 }
 
+// The whole message: the option really at fault, what is wrong with it, and
+// what was typed escaped so that it can neither break the line nor reach a
+// terminal as a control sequence.
+TEST(RenderArgsTest, MessagesSayWhatIsWrongAndShowWhatWasTyped) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--formula", "x", "--mu-range", "0", "1e-320", "-o", "a.png"},
+       "--mu-range: These bounds are too close together to show (HIGH - LOW is too small)"},
+      {{"--formula", "x", "--mu-range", "-1e308", "1e308", "-o", "a.png"},
+       "--mu-range: These bounds are too far apart to show (HIGH - LOW is not a finite number)"},
+      {{"--mu-range", "-1e308", "1e308", "--formula", "x", "-o", "a.png"},
+       "--mu-range: These bounds are too far apart to show (HIGH - LOW is not a finite number)"},
+      {{"--formula", "x", "--x-range", "-1e308", "1e308", "-o", "a.png"},
+       "--x-range: These bounds are too far apart to show (HIGH - LOW is not a finite number)"},
+      {{"--bounds", "-1e308", "1e308", "0", "1", "-o", "a.png"},
+       "--bounds: XMIN and XMAX are too far apart to show (XMAX - XMIN is not a finite number)"},
+      {{"--bounds", "0", "1", "-1e308", "1e308", "-o", "a.png"},
+       "--bounds: YMIN and YMAX are too far apart to show (YMAX - YMIN is not a finite number)"},
+      {{"--bounds", "0", "5e-324", "0", "1", "-o", "a.png"},
+       "--bounds: XMIN and XMAX are too close together to show (XMAX - XMIN is too small)"},
+      {{"--bounds", "1e308", "-1e308", "0", "1", "-o", "a.png"}, "--bounds: expected XMIN < XMAX and YMIN < YMAX"},
+      {{"--mu", "1\n2", "-o", "a.png"}, "--mu: expected a finite number, found '1\\n2'"},
+      {{"--map", "\x1b[2J\x1b]0;owned\x07", "-o", "a.png"},
+       "--map: expected logistic, cosine, cubic, exponential, tangent, tent or circle, found "
+       "'\\x1b[2J\\x1b]0;owned\\x07'"},
+      {{"--color", "#12\r34", "-o", "a.png"}, "--color: expected a colour #rrggbb, found '#12\\r34'"},
+      {{"--fr\x9bob", "-o", "a.png"}, "--fr\\x9bob: unknown option"},
+      {{"-o", "a.png", "stray\nword"}, "stray\\nword: unexpected argument"},
+  };
+  for (const auto& [args, want] : cases) {
+    RenderRequest r;
+    std::string error;
+    EXPECT_FALSE(parseRenderArgs(args, r, error)) << want << ": expected the line refused, found it accepted";
+    EXPECT_EQ(error, want) << "expected the message '" << want << "'";
+  }
+}
+
 TEST(RenderArgsTest, TilesCoverEveryRowOnce) {
   const std::array<int, 3> cases[] = {{700, 1, 1}, {700, 3, 3}, {701, 7, 7}, {16, 16, 16}, {16384, 5, 5}};
   for (const auto& [height, lastIndex, count] : cases) {

@@ -664,6 +664,44 @@ TEST(KeepOnScreen, MovesTheFrameInByAsLittleAsItTakes) {
   }
 }
 
+TEST(PlaceDialog, RaisesTheContentAboveTheBottomThenKeepsTheFrameOnScreen) {
+  // The layer's frame: a 22-pixel title bar over a 1-pixel border.
+  auto frameOf = [](Point topLeft, short width, short h) {
+    return Rect{short(topLeft.v - 23), short(topLeft.h - 1), short(topLeft.v + h + 1), short(topLeft.h + width + 1)};
+  };
+  struct PlaceCase {
+    const char* name;
+    short desktopWidth, desktopHeight;  // menu bar (22) included
+    Rect content;                       // before sizing: top, left, bottom, right
+    short h;                            // the sized content's height
+    Point expected;                     // v, h
+  };
+  const std::vector<PlaceCase> cases = {
+      {"a 633x458 desktop, the corner 632 457", 633, 458, Rect{457, 632, 737, 992}, 130, Point{308, 272}},
+      {"the same corner, a seven-row dialog", 633, 458, Rect{457, 632, 737, 992}, 280, Point{158, 272}},
+      {"well inside", 1024, 768, Rect{100, 100, 230, 460}, 130, Point{100, 100}},
+      {"old bottom 20 above the screen's", 1024, 768, Rect{618, 100, 748, 460}, 130, Point{618, 100}},
+      {"old bottom 19 above the screen's", 1024, 768, Rect{619, 100, 749, 460}, 130, Point{618, 100}},
+      {"shrinking, low on the screen", 1024, 768, Rect{450, 100, 730, 460}, 130, Point{450, 100}},
+      {"growing past the bottom from a place that had room", 1024, 768, Rect{600, 100, 730, 460}, 280,
+       Point{487, 100}},
+      {"over the bottom-right corner of a large desktop's corner", 1024, 768, Rect{700, 900, 830, 1260}, 130,
+       Point{618, 663}},
+      {"left of the screen", 1024, 768, Rect{100, -50, 230, 310}, 130, Point{100, 1}},
+      {"title bar under the menu bar", 1024, 768, Rect{30, 100, 160, 460}, 130, Point{45, 100}},
+      {"taller than the screen", 640, 240, Rect{100, 50, 380, 410}, 280, Point{45, 50}},
+  };
+  for (const PlaceCase& c : cases) {
+    const Rect screen{22, 0, c.desktopHeight, c.desktopWidth};
+    const short width = short(c.content.right - c.content.left);
+    const Rect frame = frameOf(Point{c.content.top, c.content.left}, width, c.h);
+    const Point p = PlaceDialog(c.content, c.h, frame, screen);
+    EXPECT_TRUE(p.v == c.expected.v && p.h == c.expected.h)
+        << c.name << ": expected the content's top-left at (" << c.expected.h << ", " << c.expected.v << "), found ("
+        << p.h << ", " << p.v << ")";
+  }
+}
+
 TEST_F(ParameterDialogTest, ACornerFromALargerDesktopKeepsTheWholeDialogOnScreen) {
   const Rect screen = ScreenBounds();
   struct CornerCase {

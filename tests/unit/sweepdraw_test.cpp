@@ -122,14 +122,6 @@ class SweepPictureTest : public PlotWindowTest {
   int height_ = kHeight;
 };
 
-struct Family {
-  const char* name;
-  int number;
-};
-
-const Family kFamilies[] = {{"logistic", 1}, {"cosine", 2},  {"cubic", 3}, {"exponential", 4},
-                            {"tangent", 5},  {"tent", 6},    {"circle", 7}};
-
 struct View {
   const char* name;
   int width;
@@ -163,13 +155,14 @@ TEST_F(SweepPictureTest, PixelByPixelDrawingMatchesTheStraightforwardOne) {
   std::map<std::string, size_t> inked;  // pixels drawn in each view, all families together
   for (const Background& bg : kBackgrounds) {
     for (const auto& type : types) {
-      for (const Family& family : kFamilies) {
+      for (const core::Family& family : core::families()) {
+        if (!family.builtIn) continue;
         for (const View& v : kViews) {
           data->setMap(family.number);
           data->toggleShow(type.type);
           Map& m = *map();
           m.t = SInt32(type.t);
-          if (family.number == 7) m.x0 = 0.1;  // off the circle's fixed point 0.5 at mu = 0
+          if (family.number == core::Circle::kNumber) m.x0 = 0.1;  // off the circle's fixed point 0.5 at mu = 0
           double xmn, xmx, ymn, ymx;
           data->getCoordinates(&xmn, &xmx, &ymn, &ymx);  // the standard view
           // Bars stand on 0: a zoomed view keeps 0 in sight.
@@ -177,7 +170,7 @@ TEST_F(SweepPictureTest, PixelByPixelDrawingMatchesTheStraightforwardOne) {
           const double bottom = zoomedBars ? 0 : v.bottom, top = zoomedBars ? 0.1 : v.top;
           view(v.width, v.height, xmn + v.left * (xmx - xmn), xmn + v.right * (xmx - xmn),
                ymn + bottom * (ymx - ymn), ymn + top * (ymx - ymn));
-          const std::string what = std::string(family.name) + " " + type.name + ", " + v.name + " view, " +
+          const std::string what = std::string(family.key) + " " + type.name + ", " + v.name + " view, " +
                                    bg.name + " background";
           data->setDrawable();
           glClearColor(bg.rgb[0], bg.rgb[1], bg.rgb[2], 1);

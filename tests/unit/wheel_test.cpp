@@ -1,56 +1,15 @@
-// Wheel zoom: the arithmetic of a notch, its refusals, and notches in a live
-// plot through the layer's input.
+// Wheel zoom: notches in a live plot through the layer's input (the
+// arithmetic of a notch is the core's).
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <string>
-#include <vector>
 
 #include "Sources/graphics.h"
 #include "toolbox/internal/EventQueue.h"
 #include "unit/app_desktop.h"
 
 namespace {
-
-struct WheelCase {
-  const char* name;
-  vect at;
-  int notches;
-  ViewBounds view;
-  ZoomOutcome outcome;
-  ViewBounds expected;
-};
-
-TEST(WheelBounds, ANotchScalesTheViewAboutThePoint) {
-  const double inf = std::numeric_limits<double>::infinity();
-  const std::vector<WheelCase> cases = {
-      {"in at the centre", {0.5, 0.5}, 1, {0, 1, 0, 1}, ZoomOutcome::applied, {0.1, 0.9, 0.1, 0.9}},
-      {"out at the centre", {0.5, 0.5}, -1, {0.1, 0.9, 0.1, 0.9}, ZoomOutcome::applied, {0, 1, 0, 1}},
-      {"in at a corner keeps the corner", {0, 1}, 1, {0, 1, 0, 1}, ZoomOutcome::applied, {0, 0.8, 0.2, 1}},
-      {"a huge turn in is one notch", {0.5, 0.5}, 30000, {0, 1, 0, 1}, ZoomOutcome::applied, {0.1, 0.9, 0.1, 0.9}},
-      {"a huge turn out is one notch", {0.5, 0.5}, -30000, {0.1, 0.9, 0.1, 0.9}, ZoomOutcome::applied,
-       {0, 1, 0, 1}},
-      {"no turn changes nothing", {0.5, 0.5}, 0, {0, 1, 0, 1}, ZoomOutcome::noExtent, {0, 1, 0, 1}},
-      {"out beyond the largest doubles is refused", {0, 0}, -1, {-1e308, 1e308, -1, 1}, ZoomOutcome::outOfRange,
-       {-1e308, 1e308, -1, 1}},
-      {"in where the doubles have run out is refused", {1, 1}, 1, {1, 1 + 2.220446049250313e-16, 0, 1},
-       ZoomOutcome::outOfRange, {1, 1 + 2.220446049250313e-16, 0, 1}},
-      {"a point at infinity is refused", {inf, 0.5}, 1, {0, 1, 0, 1}, ZoomOutcome::outOfRange, {0, 1, 0, 1}},
-  };
-  for (const WheelCase& c : cases) {
-    ViewBounds view = c.view;
-    ZoomOutcome outcome = wheelBounds(c.at, c.notches, view);
-    EXPECT_EQ(int(outcome), int(c.outcome)) << c.name << ": expected outcome " << int(c.outcome) << ", found "
-                                            << int(outcome);
-    const double values[4] = {view.xmn, view.xmx, view.ymn, view.ymx};
-    const double expected[4] = {c.expected.xmn, c.expected.xmx, c.expected.ymn, c.expected.ymx};
-    for (int i = 0; i < 4; ++i) {
-      EXPECT_NEAR(values[i], expected[i], 1e-12 * std::max(1.0, std::fabs(expected[i])))
-          << c.name << ": expected bound " << i << " to be " << expected[i] << ", found " << values[i];
-    }
-  }
-}
 
 using WheelInPlot = AppDesktop;
 

@@ -3,14 +3,20 @@
 // directory. Every read goes to the file, so a store edited or damaged
 // outside the program is seen at once; values set are held in memory until
 // synchronised, which rewrites the file atomically. A store that is there
-// but cannot be read is never replaced: changes to it last for the run.
+// but cannot be read is never replaced: changes to it last for the run. A
+// store reached through a symbolic link is replaced where the link leads,
+// and the link stays. Instances of the program write one at a time: each
+// read-merge-write holds a lock on a file beside the store.
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +26,7 @@
 #include <set>
 #include <vector>
 
+#include "../Files.h"
 #include "CoreFoundation.h"
 #include "CFPropertyListText.h"
 
@@ -199,13 +206,77 @@ void removeStaleTemporaries(const std::string& dir, const std::string& base) {
   closedir(folder);
 }
 
+// The lock file beside a store, held by whichever instance is between
+// reading the store and renaming its new text over it. Another instance
+// waits for it at most kLockWait; a write that waited longer is put off.
+class StoreLock {
+ public:
+  static constexpr std::chrono::seconds kLockWait{3};
+
+  explicit StoreLock(const std::string& store) {
+    const size_t slash = store.rfind('/');
+    const std::string lockPath = store.substr(0, slash + 1) + "." + store.substr(slash + 1) + ".lock";
+    fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0600);
+    struct stat info;
+    if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+      close(fd_);
+      fd_ = -1;
+    }
+    // Without a lock file (something other than a file in its place, or a
+    // folder where none may be made, and then the write fails anyway) the
+    // write goes ahead unlocked, as it would have without locks at all.
+    if (fd_ < 0) {
+      held_ = true;
+      return;
+    }
+    // flock has no timeout: it is asked without waiting, in short and then
+    // longer pauses, until the wait is used up.
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+      if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        held_ = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        held_ = true;  // a file system without locks: as above
+        return;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return;
+      timespec nap{0, long(std::chrono::nanoseconds(pause).count())};
+      nanosleep(&nap, nullptr);
+      pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+  }
+  ~StoreLock() {
+    if (fd_ >= 0) close(fd_);  // closing lets go of the lock
+  }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+
+  bool held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+// Says once per store and run that a write is put off.
+void reportLocked(const std::string& path) {
+  static std::set<std::string> reported;
+  if (!reported.insert(path).second) return;
+  std::fprintf(stderr,
+               "vantor: the preferences %s stayed locked by another instance for %lld s; changed settings are "
+               "kept and written with the next change\n",
+               path.c_str(), static_cast<long long>(StoreLock::kLockWait.count()));
+}
+
 // Writes a temporary file beside the store, flushes it to the disk and
 // renames it over the store: a crash or a full disk at any point leaves
-// the old store whole.
+// the old store whole. The store's folder is there already.
 bool writeFileAtomically(const std::string& path, const std::string& contents) {
   const size_t slash = path.rfind('/');
   const std::string dir = path.substr(0, slash);
-  if (!makeDirectories(dir)) return false;
   removeStaleTemporaries(dir, path.substr(slash + 1));
   std::string name = dir + "/." + path.substr(slash + 1) + ".XXXXXX";
   std::vector<char> temp(name.begin(), name.end());
@@ -285,7 +356,16 @@ Boolean CFPreferencesAppSynchronize(CFStringRef applicationID) {
   const auto store = held.byStore.find(*path);
   if (store == held.byStore.end()) return true;
 
-  StoreContents onDisk = readStore(*path);
+  // A link to the store is kept: what it leads to is replaced.
+  std::string target;
+  if (!tb::followLinks(*path, target) || !makeDirectories(target.substr(0, target.rfind('/')))) return false;
+  const StoreLock lock(target);
+  if (!lock.held()) {
+    // The values stay held and go with the next synchronisation.
+    reportLocked(target);
+    return false;
+  }
+  StoreContents onDisk = readStore(target);
   if (onDisk.state == StoreContents::Unreadable) {
     // Replacing it would lose every other key in it; the values stay held.
     reportUnreadable(*path, onDisk);
@@ -299,7 +379,7 @@ Boolean CFPreferencesAppSynchronize(CFStringRef applicationID) {
       values.erase(name);
   }
   std::string text;
-  if (!tb::encodePreferences(values, text) || !writeFileAtomically(*path, text)) return false;
+  if (!tb::encodePreferences(values, text) || !writeFileAtomically(target, text)) return false;
   held.byStore.erase(store);
   return true;
 }

@@ -1,38 +1,50 @@
 // The save dialog of the Qt front end: QFileDialog, the platform's native
 // dialog where there is one. The kinds of file are its name filters.
 #include <QFileDialog>
+#include <QPixmapCache>
 
 #include "QtFrontend.h"
 
 namespace tb {
 
 void QtFrontend::openFileDialog(const FileRequest& request) {
-  if (fileDialog_) fileDialog_->deleteLater();
   fileRequest_ = request;
   fileAccepted_ = false;
   fileOpen_ = true;
   fileKind_ = 0;
   filePath_.clear();
-  auto* dialog = new QFileDialog(window_.get(), QString::fromStdString(request.title));
-  dialog->setAcceptMode(QFileDialog::AcceptSave);
-  dialog->setFileMode(QFileDialog::AnyFile);
+  // One dialog serves every request: a new QFileDialog each time brought
+  // its own file system model, gatherer thread and icons, and left about
+  // 15 KB a use behind (bench/dialogs_memory_bench.cpp).
+  if (!fileDialog_) {
+    auto* dialog = new QFileDialog(window_.get());
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    fileDialog_ = dialog;
+    QObject::connect(dialog, &QFileDialog::finished, [this, dialog](int result) {
+      // A script's answer is already in place; a person's is read here.
+      if (!fileAccepted_ && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        fileAccepted_ = true;
+        filePath_ = dialog->selectedFiles().first().toStdString();
+        QStringList filters = dialog->nameFilters();
+        fileKind_ = std::max<int>(0, int(filters.indexOf(dialog->selectedNameFilter())));
+      }
+      fileOpen_ = false;
+      // Its icons and its list's header go through Qt's pixmap cache under
+      // keys that are new at each showing, so the cache would grow with
+      // every use up to its limit; the program keeps nothing of its own
+      // there.
+      QPixmapCache::clear();
+    });
+  }
+  QFileDialog* dialog = fileDialog_.data();
+  dialog->setWindowTitle(QString::fromStdString(request.title));
   QStringList filters;
   for (const std::string& kind : request.kinds) filters << QString::fromStdString(kind);
-  if (!filters.isEmpty()) dialog->setNameFilters(filters);
+  dialog->setNameFilters(filters.isEmpty() ? QStringList{QFileDialog::tr("All Files (*)")} : filters);
+  if (!filters.isEmpty()) dialog->selectNameFilter(filters.first());
   dialog->selectFile(QString::fromStdString(request.fileName));
-  dialog->setWindowModality(Qt::ApplicationModal);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  fileDialog_ = dialog;
-  QObject::connect(dialog, &QFileDialog::finished, [this, dialog](int result) {
-    // A script's answer is already in place; a person's is read here.
-    if (!fileAccepted_ && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
-      fileAccepted_ = true;
-      filePath_ = dialog->selectedFiles().first().toStdString();
-      QStringList filters = dialog->nameFilters();
-      fileKind_ = std::max<int>(0, int(filters.indexOf(dialog->selectedNameFilter())));
-    }
-    fileOpen_ = false;
-  });
   dialog->open();
 }
 

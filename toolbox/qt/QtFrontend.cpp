@@ -185,6 +185,7 @@ QtFrontend::QtFrontend(const LaunchOptions& options) : window_(new MainWindow) {
     onExit([this]() { rememberWindowSize(WindowSize{window_->width(), window_->height()}); });
   }
   window_->show();
+  installCloseRequestFilter(window_.get());
   desktop_->setFocus();
   // The application losing and gaining the focus are suspend and resume;
   // the focus moving to one of its own alerts or menus is neither.
@@ -423,6 +424,8 @@ void QtFrontend::openAlert(const AlertRequest& request) {
   });
   alert_->open();
 }
+
+bool QtFrontend::requestWindowClose() { return sendCloseRequest(window_.get()); }
 
 void QtFrontend::bringToFront() {
   window_->raise();

@@ -86,6 +86,7 @@ class QtFrontend : public Frontend, public FrontendAutomation {
   std::string fileDialogTitle() const override;
   std::vector<std::string> fileDialogKinds() const override;
   int beepCount() const override { return beeps_; }
+  bool requestWindowClose() override;
   QMainWindow* mainWindow() { return window_.get(); }
 
  private:
@@ -123,6 +124,13 @@ class QtFrontend : public Frontend, public FrontendAutomation {
   int beeps_ = 0;
   bool desktopFixed_ = false;
 };
+
+// On X11, the window manager's close request for the application window
+// becomes a quit request in every state, modal dialogs included; elsewhere
+// nothing is installed. sendCloseRequest sends the window that request as a
+// window manager does; false without X11.
+void installCloseRequestFilter(QWidget* window);
+bool sendCloseRequest(QWidget* window);
 
 // The Qt front end, once startFrontend (internal/Launch.h) has made it.
 QtFrontend* qtFrontend();

@@ -185,10 +185,20 @@ bool answerUnexpected(int line) {
 }
 
 // At the end of a tolerant run a dialog left open is closed, so that the
-// program can end.
+// program can end: a sheet or a dialog by its buttons, the about box (which
+// has none) by Escape, as a person would.
 bool closeDialog(int line) {
   if (driver().context.phase != Phase::Idle || modalWindow() == nullptr) return false;
-  return answer(line, {"sheet cancel", "sheet ok", "dialog cancel", "dialog ok"});
+  return answer(line, {"sheet cancel", "sheet ok", "dialog cancel", "dialog ok", "key escape"});
+}
+
+// A mouse button left held at the end of a tolerant run is released where
+// the mouse is, ending the drag or the press the program follows.
+bool releaseButton(int line) {
+  if (driver().context.phase != Phase::Tracking) return false;
+  const Point at = lastMouse();
+  const std::string up = "up " + std::to_string(at.h) + " " + std::to_string(at.v);
+  return answer(line, {up.c_str()});
 }
 
 void onIdle(bool mainLoopIdle) {
@@ -204,7 +214,9 @@ void onIdle(bool mainLoopIdle) {
       // The script is over once the program has settled.
       int last = d.steps.empty() ? 0 : d.steps.back().line;
       if (d.context.phase == Phase::Idle && modalWindow() == nullptr) pass();
-      if (d.context.tolerant && !timedOut() && (answerUnexpected(last) || closeDialog(last))) break;
+      if (d.context.tolerant && !timedOut() && (answerUnexpected(last) || closeDialog(last) || releaseButton(last))) {
+        break;
+      }
       if (d.context.phase == Phase::Alert || d.context.phase == Phase::ColorPicker ||
           d.context.phase == Phase::FileDialog || timedOut()) {
         fail(last, "the program idle at the end of the script", describe(d.context.phase));

@@ -182,7 +182,9 @@ std::string resolveOutputPath(const Context& context, const std::string& path);
 std::optional<double> readNumber(const std::string& name, WindowRef window, const std::vector<double>& args = {});
 std::vector<std::string> textLines(const std::string& text);  // a final '\n' ends the last line
 extern const char* const kPlotTypeNames[6];  // by plot type number, 1-5
-extern const char* const kFamilyNames[10];   // by family number: 1-7, 9 a formula; 8 is ""
+// The map families' keys by family number, "" where the Map menu has none:
+// the family table's (core/families.h).
+const std::vector<const char*>& familyNames();
 extern const char* const kCursorNames[6];    // by tb::CursorShape
 
 }  // namespace tb::script

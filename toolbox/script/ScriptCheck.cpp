@@ -337,9 +337,11 @@ Check parseWindowProperty(Line& line) {
     return plotNumber(selector, "type", double(type), Tolerance{true, 0}, kPlotTypeNames);
   }
   if (property == "family") {
-    long family = nameOrNumber(line, "a map family", kFamilyNames, 9);
+    const std::vector<const char*>& names = familyNames();
+    const int last = int(names.size()) - 1;
+    long family = nameOrNumber(line, "a map family", names.data(), last);
     return plotNumber(selector, "family", double(family), Tolerance{true, 0},
-                      family >= 1 && family <= 9 && family != 8 ? kFamilyNames : nullptr);
+                      family >= 1 && family <= last && *names[size_t(family)] != '\0' ? names.data() : nullptr);
   }
   if (property == "formula") {
     std::string expected = line.text("the formula");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../Events.h"
+#include "../Frontend.h"
 #include "../internal/EventQueue.h"
 #include "Script.h"
 
@@ -205,7 +206,19 @@ std::function<Outcome(Context&)> parseTolerant(Line&) {
 // `quit`: the platform's quit request, as when a person closes the
 // application window. It comes from outside the program, so it is sent in
 // any state: a dialog, an alert, a menu or a drag open, a long redraw.
-std::function<Outcome(Context&)> parseQuit(Line&) {
+// `quit window` sends the application window the window manager's close
+// request instead (X11), which reaches the program through the window system.
+std::function<Outcome(Context&)> parseQuit(Line& line) {
+  if (line.accept("window")) {
+    return [](Context&) {
+      FrontendAutomation* driven = frontend().automation();
+      if (driven == nullptr || !driven->requestWindowClose()) {
+        return Outcome::fail("a window system to send the close request through (X11)",
+                               "none on this platform");
+      }
+      return Outcome::yield();
+    };
+  }
   return [](Context&) {
     requestQuit();
     return Outcome::yield();

@@ -7,7 +7,9 @@
 #include "../TextUtils.h"
 #include "StateReaders.h"
 #include "Script.h"
+
 #include "../internal/WindowRecord.h"
+#include "core/families.h"
 
 namespace tb::script {
 
@@ -68,8 +70,17 @@ std::vector<std::string> textLines(const std::string& text) {
 }
 
 const char* const kPlotTypeNames[6] = {"", "cobweb", "bifurcation", "density", "lyapunov", "exit-time"};
-const char* const kFamilyNames[10] = {"",     "logistic", "cosine", "cubic", "exponential",
-                                      "tangent", "tent",   "circle", "",     "formula"};
+const std::vector<const char*>& familyNames() {
+  static const std::vector<const char*> names = [] {
+    std::vector<const char*> byNumber;
+    for (const core::Family& f : core::families()) {
+      if (size_t(f.number) >= byNumber.size()) byNumber.resize(size_t(f.number) + 1, "");
+      byNumber[size_t(f.number)] = f.key;
+    }
+    return byNumber;
+  }();
+  return names;
+}
 const char* const kCursorNames[6] = {"arrow", "ibeam", "cross", "watch", "zoom-in", "zoom-out"};
 
 std::string WindowSelector::describe() const {

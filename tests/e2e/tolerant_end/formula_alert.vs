@@ -1,0 +1,7 @@
+# A tolerant run that ends with an alert over the formula dialog answers
+# the alert, then cancels the dialog.
+tolerant
+menu "Map" "Formula…"
+dialog set "f(x) =" "mu*sinx(x)"
+dialog ok
+expect alert "f(x): Unknown name 'sinx' (column 4).\nmu*sinx(x)\n   ^"
