@@ -256,6 +256,12 @@ class PlotData {
   void setMap(Map* map, int which);
   void getInitialPoint(Point where);
   PlaneSettings& planeSettings() { return plane; }
+  // The colour the plot is cleared to: each plot's own, white for a new one.
+  const float* backgroundColor() const { return background; }
+  // Sets the background and makes it the clear colour of the plot's context.
+  void setBackgroundColor(const float* rgb);
+  // Makes the background the context's clear colour again, before a redraw.
+  void applyBackground();
 
  private:
   // The context's framebuffer, viewport, projection and fonts for the
@@ -279,6 +285,7 @@ class PlotData {
   plotEnum plotType;
   int showSettings;
   PlaneSettings plane;
+  col3f background;
   // The display-list bases of this context's two fonts; each context has its
   // own lists, so setDrawable hands these to the shared gFont pair.
   GLuint fontBase[2];

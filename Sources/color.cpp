@@ -1,8 +1,6 @@
 // Colours: the two colour forms, the picker, and plot backgrounds.
 #include "color.h"
 
-#include <GL/gl.h>
-
 #include "../maps.h"
 #include "windows.h"
 
@@ -81,8 +79,7 @@ void setBackground(int which) {
     bkgrndCol[0] = bkgrndCol[1] = bkgrndCol[2] = value;
   }
   // Anything may run while the picker waits: this plot is the target again.
-  data->setDrawable();
-  glClearColor(bkgrndCol[0], bkgrndCol[1], bkgrndCol[2], 1);
+  data->setBackgroundColor(bkgrndCol);
   RGBColor back;
   convertToRGBColor(bkgrndCol, back);
   RGBBackColor(&back);

@@ -33,6 +33,7 @@ PlotData::PlotData(WindowPtr theW)
       mapIndex(1),
       plotType(cobWebPlot),
       showSettings(0),
+      background{1, 1, 1},
       fontBase{0, 0},
       fontScale(1) {
   const GLint attrib[] = {AGL_RGBA, AGL_NONE, AGL_NONE};
@@ -49,6 +50,7 @@ PlotData::PlotData(WindowPtr theW)
   aglDestroyPixelFormat(fmt);
   aglSetDrawable(ctx, GetWindowPort(plot));
   aglSetCurrentContext(ctx);
+  glClearColor(background[0], background[1], background[2], 1);
   SetWRefCon(plot, reinterpret_cast<SRefCon>(this));
   fontScale = HIWindowGetBackingScaleFactor(plot);
   createFonts(fontScale);
@@ -75,6 +77,16 @@ void PlotData::setDrawable() {
   SetPortWindowPort(plot);
   gFont[0] = fontBase[0];
   gFont[1] = fontBase[1];
+}
+
+void PlotData::setBackgroundColor(const float* rgb) {
+  std::copy(rgb, rgb + 3, background);
+  applyBackground();
+}
+
+void PlotData::applyBackground() {
+  setDrawable();
+  glClearColor(background[0], background[1], background[2], 1);
 }
 
 void PlotData::setCoordinates() {

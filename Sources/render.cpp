@@ -18,38 +18,62 @@ constexpr long long kBandBytes = 256LL << 20;
 
 }  // namespace
 
+core::PlotDescription describeSettings(const PlotSettings& s) {
+  const bool typed = s.family == kFormulaFamily && s.formula.has_value();
+  const core::PlaneKind kind =
+      s.planeKind == PlaneKind::tongues ? core::PlaneKind::tongues : core::PlaneKind::lyapunov;
+  core::PlotDescription d = core::defaultDescription(typed ? kFormulaFamily : s.family == kFormulaFamily ? 1 : s.family,
+                                                     plotTypeOf(s.type), typed ? s.formula : std::nullopt, kind);
+  if (s.pattern) d.plane.pattern = *s.pattern;
+  if (s.transient) d.plane.transient = *s.transient;
+  if (s.averaged) d.plane.averaged = *s.averaged;
+  if (s.omega && core::familyHasOmega(d.family)) d.omega = *s.omega;
+  if (s.mu) d.mu = *s.mu;
+  if (d.formula) d.formula->mu = d.mu;
+  if (s.n) d.n = std::max<SInt32>(*s.n, 1);
+  if (s.t) d.t = std::max<SInt32>(*s.t, 0);
+  if (s.x0) d.x0 = *s.x0;
+  if (s.bounds) {
+    d.xmn = (*s.bounds)[0];
+    d.xmx = (*s.bounds)[1];
+    d.ymn = (*s.bounds)[2];
+    d.ymx = (*s.bounds)[3];
+  }
+  if (s.axes) d.axes = *s.axes;
+  if (s.square) d.square = *s.square;
+  if (s.critical) d.critical = *s.critical;
+  if (s.shade) d.shade = *s.shade;
+  if (s.color) d.color = *s.color;
+  if (s.background) d.background = *s.background;
+  return d;
+}
+
 PlotSettings plotSettingsOf(PlotData& plot) {
+  const core::PlotDescription d = describePlot(plot);
   PlotSettings s;
-  Map& m = *plot.map();
-  s.family = plot.mapNumber();
-  s.type = plot.getPlotType();
-  s.mu = m.mu;
-  s.n = m.n;
-  s.t = m.t;
-  s.x0 = m.x0;
-  if (core::familyHasOmega(s.family)) s.omega = static_cast<circle&>(m).getOmega();
-  if (s.family == kFormulaFamily) s.formula = static_cast<formulaMap&>(m).definition();
-  std::array<double, 4> b;
-  plot.getCoordinates(&b[0], &b[1], &b[2], &b[3]);
-  s.bounds = b;
-  s.axes = plot.getShow(showAxes);
-  s.square = plot.getShow(showSquare);
-  s.critical = plot.getShow(showCritical);
-  s.shade = plot.getShow(showShade);
-  s.color = std::array<float, 3>{m.plotColor[0], m.plotColor[1], m.plotColor[2]};
-  plot.setDrawable();
-  GLfloat clear[4];
-  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-  s.background = std::array<float, 3>{clear[0], clear[1], clear[2]};
-  const PlaneSettings& plane = plot.planeSettings();
-  s.pattern = std::string(plane.pattern);
-  s.transient = plane.transient;
-  s.averaged = plane.averaged;
-  s.planeKind = plane.kind;
+  s.family = d.family;
+  s.formula = d.formula;
+  s.type = plotEnumOf(d.plotType);
+  s.mu = d.mu;
+  s.n = d.n;
+  s.t = d.t;
+  s.x0 = d.x0;
+  if (core::familyHasOmega(d.family)) s.omega = d.omega;
+  s.bounds = std::array<double, 4>{d.xmn, d.xmx, d.ymn, d.ymx};
+  s.axes = d.axes;
+  s.square = d.square;
+  s.critical = d.critical;
+  s.shade = d.shade;
+  s.color = d.color;
+  s.background = d.background;
+  s.pattern = d.plane.pattern;
+  s.transient = d.plane.transient;
+  s.averaged = d.plane.averaged;
+  s.planeKind = d.plane.kind == core::PlaneKind::tongues ? PlaneKind::tongues : PlaneKind::lyapunov;
   return s;
 }
 
-PlotData* openHiddenPlot(const PlotSettings& s, int width, int height) {
+PlotData* openHiddenPlot(const core::PlotDescription& description, int width, int height) {
   // Setting the view logs the bounds: a hidden plot keeps the log as it was.
   struct QuietLog {
     WindowPtr saved = output;
@@ -62,36 +86,12 @@ PlotData* openHiddenPlot(const PlotSettings& s, int width, int height) {
   if (plot == nullptr) return nullptr;
   // A picture has one pixel a window coordinate, whatever the screen.
   SetWindowBackingScale(window, 1);
-  if (s.family == kFormulaFamily && s.formula) plot->setMap(new formulaMap(*s.formula), kFormulaFamily);
-  else plot->setMap(s.family == kFormulaFamily ? 1 : s.family);
-  // Before the plot type: the plane's standard view depends on its kind.
-  PlaneSettings& plane = plot->planeSettings();
-  if (s.pattern) std::snprintf(plane.pattern, sizeof plane.pattern, "%s", s.pattern->c_str());
-  if (s.transient) plane.transient = *s.transient;
-  if (s.averaged) plane.averaged = *s.averaged;
-  if (s.planeKind) plane.kind = *s.planeKind;
-  if (s.type != cobWebPlot) plot->toggleShow(s.type);
-  Map& m = *plot->map();
-  if (s.omega && core::familyHasOmega(s.family)) static_cast<circle&>(m).setOmega(*s.omega);
-  if (s.mu) m.mu = *s.mu;
-  if (s.n) m.n = std::max<SInt32>(*s.n, 1);
-  if (s.t) m.t = std::max<SInt32>(*s.t, 0);
-  if (s.x0) m.x0 = *s.x0;
-  // The pictures and the numbers start from x0; xt is not drawn.
-  m.xt = m.x0;
-  if (s.bounds) plot->setCoordinates((*s.bounds)[0], (*s.bounds)[1], (*s.bounds)[2], (*s.bounds)[3]);
-  const std::pair<plotEnum, std::optional<bool>> flags[] = {
-      {showAxes, s.axes}, {showSquare, s.square}, {showCritical, s.critical}, {showShade, s.shade}};
-  for (const auto& [flag, wanted] : flags) {
-    if (wanted && bool(plot->getShow(flag)) != *wanted) plot->toggleShow(flag);
-  }
-  if (s.color) std::copy(s.color->begin(), s.color->end(), m.plotColor);
-  if (s.background) {
-    plot->setDrawable();
-    glClearColor((*s.background)[0], (*s.background)[1], (*s.background)[2], 1);
-  }
-  plot->setTitle();
+  applyDescription(*plot, description);
   return plot;
+}
+
+PlotData* openHiddenPlot(const PlotSettings& settings, int width, int height) {
+  return openHiddenPlot(describeSettings(settings), width, height);
 }
 
 void closeHiddenPlot(PlotData* plot) {
@@ -115,6 +115,7 @@ bool drawRows(PlotData& plot, int firstRow, int rowCount, std::string& error,
     return false;
   }
   const int bandRows = int(std::clamp<long long>(kBandBytes / (4LL * width), 1, maxRenderbuffer));
+  plot.applyBackground();
   if (firstRow == 0 && rowCount == height && rowCount <= bandRows) {
     // The whole picture at once: exactly what a window's update does.
     plot.draw(bounds);

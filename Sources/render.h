@@ -1,7 +1,7 @@
-// Plots drawn away from the screen: the settings of a plot, a hidden plot
-// window in those settings at any size from 16 x 16 to 16384 x 16384, drawn
-// whole or in horizontal bands by the plot's own drawing code, and its
-// picture as PNG bytes.
+// Plots drawn away from the screen: render's settings of a plot, a hidden
+// plot window showing a description at any size from 16 x 16 to
+// 16384 x 16384, drawn whole or in horizontal bands by the plot's own
+// drawing code, and its picture as PNG bytes.
 // Leaves out: reading settings from a command line (renderargs.h), writing
 // files (outputfile.h), the numbers behind a plot (export.h).
 #pragma once
@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "../maps.h"
+#include "describeplot.h"
 #include "formulamap.h"
 
 inline constexpr int kSmallestPictureSide = 16;
 
-// What may be chosen of a plot; what is unset stays as a new plot window of
-// that family and type has it.
+// What `vantor render` may choose of a plot: overrides of the description of
+// a new plot window of that family and type.
 struct PlotSettings {
   int family = 1;  // the Map menu's numbers, 1 logistic .. 7 circle, 9 a formula
   std::optional<FormulaDefinition> formula;  // family 9's, checked
@@ -41,11 +42,16 @@ struct PlotSettings {
   std::optional<PlaneKind> planeKind;
 };
 
-// Every setting of a plot as it is now.
+// The description of a new plot window of the settings' family, formula,
+// type and plane kind, with the settings given applied to it.
+core::PlotDescription describeSettings(const PlotSettings& settings);
+
+// Every setting of a plot as it is now: its description, all given.
 PlotSettings plotSettingsOf(PlotData& plot);
 
-// A hidden plot window with content width x height in these settings; null
-// when no window or context could be made.
+// A hidden plot window with content width x height showing the
+// description; null when no window or context could be made.
+PlotData* openHiddenPlot(const core::PlotDescription& description, int width, int height);
 PlotData* openHiddenPlot(const PlotSettings& settings, int width, int height);
 void closeHiddenPlot(PlotData* plot);
 

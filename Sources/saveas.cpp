@@ -18,10 +18,11 @@ void tell(const std::string& message) {
   CFRelease(text);
 }
 
-// Draws the plot's settings in a hidden window of the given size and writes
-// the picture; false with a reason.
-bool writePicture(const PlotSettings& settings, int width, int height, const std::string& path, std::string& error) {
-  PlotData* hidden = openHiddenPlot(settings, width, height);
+// Draws the plot's description in a hidden window of the given size and
+// writes the picture; false with a reason.
+bool writePicture(const core::PlotDescription& description, int width, int height, const std::string& path,
+                  std::string& error) {
+  PlotData* hidden = openHiddenPlot(description, width, height);
   if (hidden == nullptr) {
     error = "OpenGL could not be set up";
     return false;
@@ -67,11 +68,11 @@ void savePictureAs() {
   if (NavAskSaveFile("Save Picture As", "plot.png", kinds, path, kind) != noErr) return;
   path = withSuffix(path, "png");
   const int scale = pictureScale(kind);
-  const PlotSettings settings = plotSettingsOf(*plot);
+  const core::PlotDescription description = describePlot(*plot);
   std::string error;
   if (width * scale > kLargestPictureSide || height * scale > kLargestPictureSide) {
     error = "A picture is at most 16384 pixels wide and high.";
-  } else if (writePicture(settings, std::max(width * scale, 1), std::max(height * scale, 1), path, error)) {
+  } else if (writePicture(description, std::max(width * scale, 1), std::max(height * scale, 1), path, error)) {
     error.clear();
   }
   plot->setDrawable();

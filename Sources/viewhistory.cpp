@@ -1,9 +1,11 @@
 // Undo and redo of the plots' views.
 #include "viewhistory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
+#include "formulamap.h"
 #include "menu.h"
 #include "windows.h"
 
@@ -42,44 +44,30 @@ bool sameFormula(const std::optional<FormulaDefinition>& a, const std::optional<
 }  // namespace
 
 bool sameView(const ViewState& a, const ViewState& b) {
-  return a.mapIndex == b.mapIndex && a.plotType == b.plotType && sameBits(a.xmn, b.xmn) && sameBits(a.xmx, b.xmx) &&
+  return a.family == b.family && a.plotType == b.plotType && sameBits(a.xmn, b.xmn) && sameBits(a.xmx, b.xmx) &&
          sameBits(a.ymn, b.ymn) && sameBits(a.ymx, b.ymx) && sameBits(a.mu, b.mu) && a.n == b.n &&
          sameBits(a.omega, b.omega) && sameFormula(a.formula, b.formula);
 }
 
-ViewState captureView(PlotData& plot) {
-  ViewState s;
-  Map& map = *plot.map();
-  s.mapIndex = plot.mapNumber();
-  s.plotType = plot.getPlotType();
-  plot.getCoordinates(&s.xmn, &s.xmx, &s.ymn, &s.ymx);
-  s.mu = map.mu;
-  s.n = map.n;
-  s.x0 = map.x0;
-  s.t = map.t;
-  if (auto* c = dynamic_cast<circle*>(&map)) s.omega = c->getOmega();
-  if (auto* f = dynamic_cast<formulaMap*>(&map)) s.formula = f->definition();
-  std::memcpy(s.color, map.plotColor, sizeof s.color);
-  return s;
-}
+ViewState captureView(PlotData& plot) { return describePlot(plot); }
 
 void applyView(PlotData& plot, const ViewState& s) {
   auto* shownFormula = dynamic_cast<formulaMap*>(plot.map());
   const std::optional<FormulaDefinition> shown =
       shownFormula != nullptr ? std::optional(shownFormula->definition()) : std::nullopt;
-  if (plot.mapNumber() != s.mapIndex || !sameFormula(shown, s.formula)) {
+  if (plot.mapNumber() != s.family || !sameFormula(shown, s.formula)) {
     // A new map starts from its defaults: the old one's orbit and colour
     // come back with it.
     if (s.formula) plot.setMap(new formulaMap(*s.formula), kFormulaFamily);
-    else plot.setMap(s.mapIndex);
-    std::memcpy(plot.map()->plotColor, s.color, sizeof s.color);
+    else plot.setMap(s.family);
+    std::copy(s.color.begin(), s.color.end(), plot.map()->plotColor);
     plot.map()->x0 = s.x0;
     plot.map()->t = s.t;
   }
   Map& map = *plot.map();
   if (auto* c = dynamic_cast<circle*>(&map)) c->setOmega(s.omega);
   map.setParameter(s.mu, s.n);  // recomputes the orbit point and the title
-  plot.setView(s.plotType, s.xmn, s.xmx, s.ymn, s.ymx);
+  plot.setView(plotEnumOf(s.plotType), s.xmn, s.xmx, s.ymn, s.ymx);
 }
 
 void ViewHistory::push(std::deque<Entry>& list, Entry entry) {

@@ -7,23 +7,15 @@
 #include <string>
 
 #include "../maps.h"
+#include "describeplot.h"
 #include "formulamap.h"
 
-// What a view command may change in a plot. The orbit's start and length and
-// the colour belong to the map: they come back only with a family change,
-// which replaces the map.
-struct ViewState {
-  int mapIndex = 1;
-  plotEnum plotType = cobWebPlot;
-  double xmn = 0, xmx = 1, ymn = 0, ymx = 1;
-  double mu = 0;
-  SInt32 n = 1;
-  double x0 = 0;
-  SInt32 t = 0;
-  double omega = 0;  // the circle map's only
-  std::optional<FormulaDefinition> formula;  // the formula family's only
-  float color[3] = {0, 0, 0};
-};
+// A plot's state as undo keeps it: its whole description. A view command
+// changes the family, type, bounds, µ, n or omega, and undo gives back those;
+// the orbit's start and length and the colour belong to the map and come
+// back only with a family change, which replaces the map; the flags, the
+// background and the plane's settings stay as they are.
+using ViewState = core::PlotDescription;
 
 // The family, type, bounds and parameters, bit for bit so that a
 // not-a-number parameter equals itself.

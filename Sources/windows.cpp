@@ -106,7 +106,6 @@ WindowPtr createPlot(const Rect& content) {
   // The window owns its plot through its reference constant; disposePlot
   // deletes it.
   new PlotData(window);
-  glClearColor(1, 1, 1, 1);
   glShadeModel(GL_FLAT);
   return window;
 }
@@ -177,6 +176,7 @@ void upDatePlot(WindowPtr theW) {
   SetThemeCursor(kThemeWatchCursor);
   Rect bounds;
   GetLocalWindowBounds(theW, bounds);
+  data->applyBackground();
   data->draw(bounds);
   isglError();
   // The watch stays until the cursor is chosen again for where the mouse is.
