@@ -68,8 +68,8 @@ TEST_F(HiddenPlotTest, SettingsOfAWindowCarryOverWhole) {
   data->toggleShow(showCritical);
   data->toggleShow(showShade);
   map()->plotColor[1] = 0.5f;
-  data->setDrawable();
-  glClearColor(0.25f, 0.5f, 0.75f, 1);
+  const float background[3] = {0.25f, 0.5f, 0.75f};
+  data->setBackgroundColor(background);
   const PlotSettings before = plotSettingsOf(*data);
   PlotData* hidden = openHiddenPlot(before, 200, 100);
   ASSERT_NE(hidden, nullptr) << "expected a hidden plot, found none";
@@ -113,8 +113,7 @@ TEST_F(HiddenPlotTest, DrawsWhatTheWindowShowsForEveryPlotType) {
       if (!data->getShow(flag)) data->toggleShow(flag);
     }
     std::copy(s.color->begin(), s.color->end(), map()->plotColor);
-    data->setDrawable();
-    glClearColor((*s.background)[0], (*s.background)[1], (*s.background)[2], 1);
+    data->setBackgroundColor(s.background->data());
     upDatePlot(window);
     const QImage shown = contentOf(*data);
 

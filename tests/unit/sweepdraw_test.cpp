@@ -430,7 +430,8 @@ TEST_F(SweepPictureTest, CobwebMatchesTheStraightforwardOne) {
     bool largest;  // the family's largest parameter, where its orbits wander or escape
   } orbits[] = {{"default", false}, {"largest parameter", true}};
   std::map<std::string, size_t> inked;  // pixels drawn in each view, all families together
-  for (const Family& family : kFamilies) {
+  for (const core::Family& family : core::families()) {
+    if (!family.builtIn) continue;
     for (const auto& orbit : orbits) {
       for (const View& v : kViews) {
         data->setMap(family.number);
@@ -445,7 +446,7 @@ TEST_F(SweepPictureTest, CobwebMatchesTheStraightforwardOne) {
              ymn + v.bottom * (ymx - ymn), ymn + v.top * (ymx - ymn));
         for (long t : {0L, 1L, 2L, 500L, 20000L}) {
           m.t = SInt32(t);
-          const std::string what = std::string(family.name) + ", " + orbit.name + " orbit, " + v.name +
+          const std::string what = std::string(family.key) + ", " + orbit.name + " orbit, " + v.name +
                                    " view, t = " + std::to_string(t);
           const Image blank = picture([] {});
           const Image expected = picture([&] { straightCobweb(*data, m, m.t); });
