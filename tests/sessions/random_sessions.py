@@ -277,7 +277,9 @@ def sanitizer_environment():
     env = dict(os.environ)
     env["QT_QPA_PLATFORM"] = "offscreen"
     sup = SANITIZER_SUPPRESSIONS
-    env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0:suppressions=%s/asan.supp" % sup)
+    # As tests/sanitizers/env.sh, which says why the interception is off.
+    env.setdefault("ASAN_OPTIONS",
+                   "detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:suppressions=%s/asan.supp" % sup)
     env.setdefault("LSAN_OPTIONS", "suppressions=%s/lsan.supp:print_suppressions=0" % sup)
     env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1:suppressions=%s/ubsan.supp" % sup)
     return env
@@ -286,19 +288,7 @@ def sanitizer_environment():
 SANITIZER_MARKS = ["ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "SUMMARY: UndefinedBehavior"]
 
 
-# LeakSanitizer's own tracer now and then crashes while the program's
-# threads end; the run says nothing of the program then and is made again.
-TRACER_CRASH = "Tracer caught signal"
-
-
 def run_script(vantor, text, work, timeout, memory_mb):
-    kind, output = run_script_once(vantor, text, work, timeout, memory_mb)
-    if kind is not None and TRACER_CRASH in output:
-        kind, output = run_script_once(vantor, text, work, timeout, memory_mb)
-    return kind, output
-
-
-def run_script_once(vantor, text, work, timeout, memory_mb):
     """Runs one script; returns (kind, detail) where kind is None on a pass."""
     path = os.path.join(work, "session.vs")
     with open(path, "w", encoding="utf-8") as f:
