@@ -1,5 +1,19 @@
 # Sourced by the smoke tests of the real front ends (X11 under Xvfb, Wayland
-# under weston): what their screenshot must show, and how Vantor must end.
+# under weston): how their X server starts, what their screenshot must show,
+# and how Vantor must end.
+
+# Starts Xvfb in the folder WORK: it picks a free display itself and names it
+# once it accepts clients, so that two X tests running side by side never
+# reach for the same display. Sets xvfb (its process) and display (":N");
+# false, with Xvfb's own words in WORK/xvfb.log, when it did not start.
+# usage: start_xvfb WORK
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1100x820x24 -nolisten tcp 3>"$1/display" >"$1/xvfb.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.05; done
+  display=":$(head -n1 "$1/display" 2>/dev/null)"
+  [ "$display" != ":" ]
+}
 
 # Pixels of one colour in the screenshot FILE.
 # usage: count_colour FILE '#RRGGBB'

@@ -7,16 +7,13 @@
 # server (`quit window`) and expects the program to end.
 set -uo pipefail
 vantor="$1"
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
 work="$(mktemp -d)"
 xvfb=""
 trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 
-# Xvfb picks a free display itself and names it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1100x820x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-display=":$(head -n1 "$work/display" 2>/dev/null)"
-[ "$display" != ":" ] || { echo "quit_window: expected Xvfb to start, found: $(cat "$work/xvfb.log")"; exit 1; }
+start_xvfb "$work" || { echo "quit_window: expected Xvfb to start, found: $(cat "$work/xvfb.log")"; exit 1; }
 
 # name | the state's steps
 cases=(

@@ -7,6 +7,8 @@
 set -uo pipefail
 vantor="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=checks.sh
+source "$here/checks.sh"
 work="$(mktemp -d)"
 peer="" app="" xvfb=""
 trap 'kill $peer "$app" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
@@ -17,12 +19,7 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display itself and names it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1100x820x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "expected Xvfb to start, found: $(cat "$work/xvfb.log")"
-display=":$(head -n1 "$work/display")"
+start_xvfb "$work" || fail "expected Xvfb to start, found: $(cat "$work/xvfb.log")"
 export DISPLAY="$display"
 
 QT_QPA_PLATFORM=xcb "$vantor" --desktop 1024x768 --script "$here/clipboard_x11.vs" >"$work/app.log" 2>&1 &

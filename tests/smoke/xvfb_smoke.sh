@@ -10,13 +10,7 @@ vantor="$1"
 work="$(mktemp -d)"
 trap 'kill "$app" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 
-# Xvfb picks a free display itself and names it once it accepts clients, so
-# that two X tests running side by side never reach for the same display.
-Xvfb -displayfd 3 -screen 0 1100x820x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-display=":$(head -n1 "$work/display" 2>/dev/null)"
-[ "$display" != ":" ] || { echo "smoke: expected Xvfb to start, found: $(cat "$work/xvfb.log")"; exit 1; }
+start_xvfb "$work" || { echo "smoke: expected Xvfb to start, found: $(cat "$work/xvfb.log")"; exit 1; }
 
 DISPLAY="$display" QT_QPA_PLATFORM=xcb "$vantor" --desktop 1024x768 >"$work/app.log" 2>&1 &
 app=$!
