@@ -282,6 +282,8 @@ class Stepper {
 
   const Family* family() const { return family_; }
   double omega() const { return omega_; }
+  // The formula family's compiled step (empty for a built-in family).
+  const formula::Program& program() const { return program_; }
   double step(double x, double mu) {
     if (family_ == nullptr) return x;
     if (family_->step != nullptr) return family_->step(x, mu, omega_);

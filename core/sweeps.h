@@ -1,0 +1,228 @@
+// The computations of the one-parameter plots, shared by the drawing and the
+// numbers: the cobweb orbit, the graph of f, and the bifurcation, density,
+// Lyapunov and exit-time sweeps over the columns of a pixel grid. Each hands
+// what it computes to a sink (which draws, writes rows or keeps arrays) in
+// the order it computes it, and looks at its pace; each returns false when
+// the pace stopped it.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "core/grid.h"
+#include "core/mapstate.h"
+#include "core/pace.h"
+
+namespace core {
+
+// Orbit points are handed to a sink this many at a time.
+inline constexpr int32_t kSweepChunk = 256;
+
+// A pixel coordinate in double as a 32-bit integer, saturating: an escaping
+// orbit (huge, infinite or not-a-number values) never reaches an undefined
+// conversion. Not-a-number becomes INT32_MIN, as the x86 instruction gives.
+inline int32_t truncateToInt32(double v) {
+  if (!(v > -2147483649.0)) return INT32_MIN;  // also not-a-number
+  if (v >= 2147483648.0) return INT32_MAX;
+  return static_cast<int32_t>(v);
+}
+
+// The cobweb's orbit: t calls of f from x0. Sink:
+//   bool point(int32_t k, double x)  x = f^k(x0), for k = 1 .. t; false
+//                                    ends the orbit
+// The pace is looked at every 100 calls besides its own count. `begun`
+// counts the calls of f begun, the one a stop cut short included.
+template <class Sink>
+bool cobwebOrbit(const MapState& m, Pace& pace, Sink& sink, int32_t& begun) {
+  bool done = true;
+  begun = 0;
+  withSteps(m.steps, [&](auto& steps) {
+    double x = m.x0;
+    for (int32_t k = 1; k <= m.t; ++k) {
+      begun = k;
+      x = stepPowerPaced(steps, x, m.mu, m.n, pace);
+      if (pace.stopped()) {
+        done = false;
+        return;
+      }
+      if (!sink.point(k, x)) return;
+      if ((m.t - k) % 100 == 0 && pace.look()) {
+        done = false;
+        return;
+      }
+    }
+  });
+  return done;
+}
+
+// The graph of f over the grid's columns, right to left. Sink:
+//   void point(int k, double x, double y)  y = f(x) at column k
+// A column stopped part way is not handed on.
+template <class Sink>
+bool graphSweep(const MapState& m, const PixelGrid& g, Pace& pace, Sink& sink) {
+  bool done = true;
+  withSteps(m.steps, [&](auto& steps) {
+    for (int k = g.width - 1; k >= 0; --k) {
+      const double x = g.xAt(k);
+      const double y = stepPowerPaced(steps, x, m.mu, m.n, pace);
+      if (pace.stopped() || pace.look()) {
+        done = false;
+        return;
+      }
+      sink.point(k, x, y);
+    }
+  });
+  return done;
+}
+
+// The bifurcation sweep: µ is the column's x; the orbit is carried from
+// column to column, nudged by 1e-6 at each, t / 10 transient calls of f,
+// then t points. The points of a column are handed on in chunks, so that
+// the loop over the map steps is as tight as the arithmetic alone. Sink:
+//   bool column(int k, double mu)               a column begins
+//   bool points(const double* y, int32_t count) orbit points, in order
+// either returning false to end the sweep. The points computed until a stop
+// are handed on.
+template <class Sink>
+bool bifurcationSweep(const MapState& m, const PixelGrid& g, Pace& pace, Sink& sink) {
+  bool done = true;
+  withSteps(m.steps, [&](auto& steps) {
+    // A huge power of f is applied one call at a time, looking within it.
+    const bool huge = m.n > Pace::kStepsPerLook;
+    const int32_t perChunk =
+        huge ? 1 : std::min<int32_t>(kSweepChunk, Pace::kStepsPerLook / std::max<int32_t>(m.n, 1));
+    double values[kSweepChunk];
+    double y = m.x0;
+    const double eps = (m.x0 >= 0) ? 1e-6 : -1e-6;  // not-a-number takes the negative nudge
+    for (int k = 0; k < g.width; ++k) {
+      const double mu = g.xAt(k);
+      if (!sink.column(k, mu)) return;
+      y = y + eps;
+      for (int32_t left = m.t / 10; left > 0;) {
+        const int32_t count = std::min(left, perChunk);
+        if (huge) {
+          y = stepPowerPaced(steps, y, mu, m.n, pace);
+        } else {
+          for (int32_t i = 0; i < count; ++i) y = steps.power(y, mu, m.n);
+        }
+        left -= count;
+        if (pace.advance(count)) {
+          done = false;
+          return;
+        }
+      }
+      for (int32_t left = m.t; left > 0;) {
+        const int32_t count = std::min(left, perChunk);
+        if (huge) {
+          values[0] = y;
+          y = stepPowerPaced(steps, y, mu, m.n, pace);
+        } else {
+          for (int32_t i = 0; i < count; ++i) {
+            values[i] = y;
+            y = steps.power(y, mu, m.n);
+          }
+        }
+        left -= count;
+        const bool stopped = pace.advance(count);
+        if (!sink.points(values, count)) return;
+        if (stopped) {
+          done = false;
+          return;
+        }
+      }
+      if (pace.look()) {
+        done = false;
+        return;
+      }
+    }
+  });
+  return done;
+}
+
+// The density histogram: t calls of f from x0, each point counted in the
+// column it truncates to. Sink:
+//   void visit(double x, int bin, int32_t count)  a counted point, with the
+//                                                 bin's count so far
+// counts holds the histogram and steps the points counted, also after a stop.
+template <class Sink>
+bool densitySweep(const MapState& m, const PixelGrid& g, Pace& pace, std::vector<int32_t>& counts, Sink& sink,
+                  int32_t& steps) {
+  counts.assign(size_t(g.width > 0 ? g.width : 0), 0);
+  bool done = true;
+  withSteps(m.steps, [&](auto& map) {
+    double x = m.x0;
+    for (steps = 0; steps < m.t; ++steps) {
+      // Not-a-number and out-of-range indices saturate outside [0, width).
+      const int32_t i = truncateToInt32((x - g.xmn) * g.dh);
+      if (i >= 0 && i < g.width) {
+        const int32_t count = ++counts[size_t(i)];
+        sink.visit(x, i, count);
+      }
+      x = stepPowerPaced(map, x, m.mu, m.n, pace);
+      if (pace.stopped()) {
+        done = false;
+        return;
+      }
+    }
+  });
+  return done;
+}
+
+// The Lyapunov sweep: µ is the column's x; at each column the exponent
+// averaged over t single steps from x0. Columns go right to left when
+// `leftward`. Sink:
+//   bool exponent(int k, double mu, double lambda)  false ends the sweep
+// A column stopped part way is not handed on.
+template <class Sink>
+bool lyapunovSweep(const MapState& m, const PixelGrid& g, bool leftward, Pace& pace, Sink& sink) {
+  bool done = true;
+  withSteps(m.steps, [&](auto& steps) {
+    // The average counts its own steps and checks in every kStepsPerLook.
+    const auto stop = [&](int32_t k) { return (k & (Pace::kStepsPerLook - 1)) == Pace::kStepsPerLook - 1 && pace.look(); };
+    for (int i = 0; i < g.width; ++i) {
+      const int k = leftward ? g.width - 1 - i : i;
+      const double mu = g.xAt(k);
+      const double lambda = steps.lyapunov(m.x0, mu, m.t, stop);
+      if (pace.look()) {
+        done = false;
+        return;
+      }
+      if (!sink.exponent(k, mu, lambda)) return;
+    }
+  });
+  return done;
+}
+
+// The exit-time sweep: the column's x is the orbit's start; at each column
+// the calls of f (at most t) its orbit stays inside [xLow, xHigh]. Sink:
+//   bool exitTime(int k, double x, int32_t steps)  false ends the sweep
+// A column stopped part way is not handed on.
+template <class Sink>
+bool exitTimeSweep(const MapState& m, const PixelGrid& g, Pace& pace, Sink& sink) {
+  bool done = true;
+  withSteps(m.steps, [&](auto& steps) {
+    for (int k = 0; k < g.width; ++k) {
+      const double xi = g.xAt(k);
+      double x = xi;
+      int32_t j = 0;
+      while (j < m.t) {
+        x = stepPowerPaced(steps, x, m.mu, m.n, pace);
+        if (pace.stopped()) {
+          done = false;
+          return;
+        }
+        if (x < m.xLow || x > m.xHigh) break;
+        ++j;
+      }
+      if (!sink.exitTime(k, xi, j)) return;
+      if (pace.look()) {
+        done = false;
+        return;
+      }
+    }
+  });
+  return done;
+}
+
+}  // namespace core
