@@ -1,5 +1,5 @@
 // The numbers of each plot type, computed by the same sweeps as the drawing
-// (Sources/sweep.h): the same order of steps, the same map calls, the same
+// (core/sweeps.h): the same order of steps, the same map calls, the same
 // columns.
 #include "export.h"
 
@@ -43,15 +43,15 @@ class RowWriter {
   bool ok_ = true;
 };
 
-SweepColumns columnsOf(PlotData& plot) {
+core::PixelGrid columnsOf(PlotData& plot) {
   Rect bounds;
   GetLocalWindowBounds(plot.window(), bounds);
   double xmn, xmx, ymn, ymx;
   plot.getCoordinates(&xmn, &xmx, &ymn, &ymx);
-  return SweepColumns{bounds.right - bounds.left, xmn, plot.hScale()};
+  return core::sweepColumns(bounds.right - bounds.left, xmn, plot.hScale());
 }
 
-// The rows of each plot type: the sinks of the sweeps of Sources/sweep.h.
+// The rows of each plot type: the sinks of the core's sweeps.
 struct BifurcationRows {
   RowWriter& w;
   double mu = 0;
@@ -81,23 +81,24 @@ struct ExitTimeRows {
   bool exitTime(int, double x, SInt32 steps) { return w.add(x, double(steps)); }
 };
 
-bool cobwebRows(Map& m, SweepPace& pace, RowWriter& w) {
-  double x = m.x0;
-  w.add(0, x);
-  for (SInt32 k = 1; k <= m.t && w.wants(); ++k) {
-    x = stepMap(m, x, pace);
-    if (pace.stopped()) return false;
-    w.add(double(k), x);
-  }
-  return true;
+struct CobwebRows {
+  RowWriter& w;
+  bool point(SInt32 k, double x) { return w.add(double(k), x); }
+};
+
+bool cobwebRows(const core::MapState& m, SweepPace& pace, RowWriter& w) {
+  if (!w.add(0, m.x0)) return true;
+  CobwebRows rows{w};
+  SInt32 begun = 0;
+  return core::cobwebOrbit(m, pace, rows, begun);
 }
 
-bool densityRows(Map& m, const SweepColumns& c, SweepPace& pace, RowWriter& w) {
+bool densityRows(const core::MapState& m, const core::PixelGrid& c, SweepPace& pace, RowWriter& w) {
   std::vector<SInt32> counts;
   NoVisits none;
   SInt32 steps = 0;
-  if (!densitySweep(m, c, pace, counts, none, steps)) return false;
-  for (int k = 0; k < c.num && w.wants(); ++k) w.add(c.at(k), double(counts[size_t(k)]));
+  if (!core::densitySweep(m, c, pace, counts, none, steps)) return false;
+  for (int k = 0; k < c.width && w.wants(); ++k) w.add(c.xAt(k), double(counts[size_t(k)]));
   return true;
 }
 
@@ -116,17 +117,17 @@ const char* dataHeader(plotEnum type) {
 }
 
 long long dataRowCount(PlotData& plot) {
-  const SweepColumns c = columnsOf(plot);
+  const core::PixelGrid c = columnsOf(plot);
   const Map& m = *plot.map();
   switch (plot.getPlotType()) {
     case cobWebPlot: return (long long)(m.t) + 1;
-    case bifurcationPlot: return (long long)(c.num) * m.t;
+    case bifurcationPlot: return (long long)(c.width) * m.t;
     case planePlot: {
       Rect bounds;
       GetLocalWindowBounds(plot.window(), bounds);
-      return (long long)(c.num) * (bounds.bottom - bounds.top);
+      return (long long)(c.width) * (bounds.bottom - bounds.top);
     }
-    default: return c.num;
+    default: return c.width;
   }
 }
 
@@ -144,26 +145,26 @@ DataOutcome writePlotData(PlotData& plot, std::FILE* out, int part, int parts) {
   if (part == 1 && std::fprintf(out, "%s\n", header) < 0) return DataOutcome::failed;
   if (plane) return writePlaneRows(plot, out, first, end);
   RowWriter w(out, first, end);
-  Map& m = *plot.map();
-  const SweepColumns c = columnsOf(plot);
+  const core::MapState m = mapStateOf(*plot.map());
+  const core::PixelGrid c = columnsOf(plot);
   SweepPace pace(m.n);
   bool done = true;
   switch (plot.getPlotType()) {
     case cobWebPlot: done = cobwebRows(m, pace, w); break;
     case bifurcationPlot: {
       BifurcationRows rows{w};
-      done = bifurcationSweep(m, c, pace, rows);
+      done = core::bifurcationSweep(m, c, pace, rows);
       break;
     }
     case densityPlot: done = densityRows(m, c, pace, w); break;
     case lyapunovPlot: {
       LyapunovRows rows{w};
-      done = lyapunovSweep(m, c, false, pace, rows);
+      done = core::lyapunovSweep(m, c, false, pace, rows);
       break;
     }
     case exitTimePlot: {
       ExitTimeRows rows{w};
-      done = exitTimeSweep(m, c, pace, rows);
+      done = core::exitTimeSweep(m, c, pace, rows);
       break;
     }
     default: break;

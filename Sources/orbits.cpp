@@ -1,6 +1,6 @@
 // The drawing algorithms of the maps: cobweb walk and graph of f, parameter
-// sweeps, density histogram and exit times. The sweeps are computed in
-// Sources/sweep.h and drawn by the sinks of Sources/sweepdraw.h; the caller
+// sweeps, density histogram and exit times. They are computed by the core
+// (core/sweeps.h) and drawn by the sinks of Sources/sweepdraw.h; the caller
 // has made the plot's context current.
 #include <cstdio>
 #include <vector>
@@ -37,35 +37,38 @@ bool Map::cobweb(WindowPtr plot) {
   PlotData* pd = GetPlotData(plot);
   CobwebStaircase staircase(*pd, plotColor, x0);
   SweepPace pace(n, presenter(plot, [&] { staircase.present(); }));
-  SInt32 k = t;
-  double x = x0;
-  while (k > 0) {
-    --k;
-    x = stepMap(*this, x, pace);
-    if (pace.stopped()) break;
-    staircase.step(x);
-    if (k % 100 == 0 && pace.look()) break;
-  }
+  struct Steps {
+    CobwebStaircase& staircase;
+    bool point(SInt32, double x) {
+      staircase.step(x);
+      return true;
+    }
+  } sink{staircase};
+  SInt32 begun = 0;
+  const bool done = core::cobwebOrbit(mapStateOf(*this), pace, sink, begun);
   staircase.present();
-  if (pace.stopped()) reportStop(int(t - k), int(t), "steps");
-  return !pace.stopped();
+  if (!done) reportStop(int(begun), int(t), "steps");
+  return done;
 }
 
 bool Map::drawF(WindowPtr plot, double xmin, double dh, int num) {
   PlotData* pd = GetPlotData(plot);
   VertexBatch graph(GL_LINE_STRIP, glRED);
   SweepPace pace(n, presenter(plot, [&] { graph.flush(); }));
-  int k = num - 1;
-  for (; k >= 0; --k) {
-    double x = double(k) / dh + xmin;
-    const double y = stepMap(*this, x, pace);
-    if (pace.stopped() || pace.look()) break;
-    graph.add(pd->vertexH(x), pd->vertexV(y));
-  }
+  struct Graph {
+    PlotData& pd;
+    VertexBatch& graph;
+    int drawn;  // columns drawn, from the right
+    void point(int, double x, double y) {
+      graph.add(pd.vertexH(x), pd.vertexV(y));
+      ++drawn;
+    }
+  } sink{*pd, graph, 0};
+  const bool done = core::graphSweep(mapStateOf(*this), core::sweepColumns(num, xmin, dh), pace, sink);
   graph.flush();
   if (pd->getShow(showCritical)) drawCriticalLine(plot);
-  if (pace.stopped()) reportStop(num - 1 - k, num, "columns of the graph");
-  return !pace.stopped();
+  if (!done) reportStop(sink.drawn, num, "columns of the graph");
+  return done;
 }
 
 void Map::drawCriticalLine(WindowPtr plot) {
@@ -104,7 +107,7 @@ bool Map::bifurcation(WindowPtr plot, double mumn, double dh, int num) {
   glGetFloatv(GL_COLOR_CLEAR_VALUE, background);
   BifurcationPixels pixels(*pd, pd->getShow(showShade), plotColor, background);
   SweepPace pace(n, presenter(plot, [&] { pixels.present(); }));
-  const bool done = bifurcationSweep(*this, SweepColumns{num, mumn, dh}, pace, pixels);
+  const bool done = core::bifurcationSweep(mapStateOf(*this), core::sweepColumns(num, mumn, dh), pace, pixels);
   pixels.finish();
   if (pd->getShow(showCritical)) {
     const double muold = mu;
@@ -137,7 +140,7 @@ bool Map::lyapunov(WindowPtr plot, double mumn, double dh, int num) {
     }
   } sink{strip, columns};
   SweepPace pace(1, presenter(plot, [&] { strip.present(); }));
-  const bool done = lyapunovSweep(*this, SweepColumns{num, mumn, dh}, true, pace, sink);
+  const bool done = core::lyapunovSweep(mapStateOf(*this), core::sweepColumns(num, mumn, dh), true, pace, sink);
   strip.present();
   if (!done) reportStop(columns, num, "columns");
   return done;
@@ -151,7 +154,7 @@ bool Map::density(WindowPtr plot, double xmin, double dh, int num) {
     DensityBars bars(*pd, plotColor);
     std::vector<SInt32> counts;  // released at the end of this block
     SweepPace pace(n, presenter(plot, [&] { bars.present(); }));
-    done = densitySweep(*this, SweepColumns{num, xmin, dh}, pace, counts, bars, steps);
+    done = core::densitySweep(mapStateOf(*this), core::sweepColumns(num, xmin, dh), pace, counts, bars, steps);
     bars.finish();
   }
   if (pd->getShow(showCritical)) drawCriticalLine(plot);
@@ -173,7 +176,7 @@ bool Map::exitTime(WindowPtr plot, double xmin, double dh, int num) {
   } sink{bars, columns};
   SweepPace pace(n, presenter(plot, [&] { bars.present(); }));
   // A column stopped part way would show a wrong count: it is left undrawn.
-  const bool done = exitTimeSweep(*this, SweepColumns{num, xmin, dh}, pace, sink);
+  const bool done = core::exitTimeSweep(mapStateOf(*this), core::sweepColumns(num, xmin, dh), pace, sink);
   bars.present();
   if (pd->getShow(showCritical)) drawCriticalLine(plot);
   if (!done) reportStop(columns, num, "columns");

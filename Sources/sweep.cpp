@@ -1,7 +1,5 @@
-// The pace of long computations and f^n applied in chunks.
+// The pace of long computations in the application.
 #include "sweep.h"
-
-#include <algorithm>
 
 #include "events.h"
 
@@ -13,24 +11,28 @@ void clearUpperVectorState() {
 #endif
 }
 
+core::MapState mapStateOf(const Map& m) {
+  core::MapState s;
+  s.steps = m.stepper();
+  s.mu = m.mu;
+  s.n = m.n;
+  s.t = m.t;
+  s.x0 = m.x0;
+  s.xLow = m.xLow;
+  s.xHigh = m.xHigh;
+  return s;
+}
+
 SweepPace::SweepPace(SInt32 stepsPerCall, Present present)
-    : present_(std::move(present)),
-      reload_(std::max<SInt32>(1, kStepsPerLook / std::max<SInt32>(stepsPerCall, 1))),
-      countdown_(reload_),
-      lastPresent_(TickCount()) {
+    : core::Pace(stepsPerCall), present_(std::move(present)), lastPresent_(TickCount()) {
   // A press seen by an earlier computation is not this one's, unless it
   // stopped the command that asked for this redraw.
   beginUserCancel();
   clearUpperVectorState();
 }
 
-bool SweepPace::look() {
-  countdown_ = reload_;
-  if (stopped_) return true;
-  if (userCancel()) {
-    stopped_ = true;
-    return true;
-  }
+bool SweepPace::checkIn() {
+  if (userCancel()) return true;
   if (present_) {
     const UInt32 now = TickCount();
     if (now - lastPresent_ >= kPresentTicks) {
@@ -40,19 +42,4 @@ bool SweepPace::look() {
   }
   clearUpperVectorState();  // after the keyboard's pump and the present
   return false;
-}
-
-double stepHugePower(Map& m, double x, SweepPace& pace) {
-  // f^n is n single steps: the same steps in chunks, with a look between.
-  const SInt32 n = m.n;
-  SInt32 left = n;
-  m.n = SweepPace::kStepsPerLook;
-  while (left > 0) {
-    if (left < m.n) m.n = left;
-    x = m.f(x);
-    left -= m.n;
-    if (pace.look()) break;
-  }
-  m.n = n;
-  return x;
 }

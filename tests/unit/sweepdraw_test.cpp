@@ -558,20 +558,6 @@ TEST(SweepPaceTest, PresentsOnceTheTimeHasComeAndLooksEverySoManySteps) {
   tb::useVirtualClock(false);
 }
 
-TEST(SweepPaceTest, ChunkedPowersOfTheMapAreTheSameSteps) {
-  logistic m;
-  m.mu = 3.9;
-  const SInt32 powers[] = {1, SweepPace::kStepsPerLook, SweepPace::kStepsPerLook + 1, 3 * SweepPace::kStepsPerLook + 7};
-  for (SInt32 n : powers) {
-    m.n = n;
-    const double expected = m.f(0.3);
-    SweepPace pace(n);
-    const double found = stepMap(m, 0.3, pace);
-    EXPECT_EQ(expected, found) << "n = " << n << ": expected f^n(0.3) = " << expected << ", found " << found;
-    EXPECT_EQ(m.n, n) << "expected n restored to " << n << ", found " << m.n;
-  }
-}
-
 class LatchTest : public SweepPictureTest {
  protected:
   static void post(tb::InputKind kind, unsigned char keyCode, EventModifiers modifiers) {

@@ -1,0 +1,267 @@
+// The one-parameter computations over a pixel grid: each against the same
+// arithmetic written out plainly, the pace's stops, chunked powers of f, and
+// a description's map (a formula's compiled, errors named).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/mapstate.h"
+#include "core/sweeps.h"
+
+namespace {
+
+double logisticPower(double x, double mu, int n) {
+  for (int k = 0; k < n; ++k) x = mu * x * (1 - x);
+  return x;
+}
+
+core::MapState logisticState(double mu, int32_t n, int32_t t, double x0) {
+  core::PlotDescription d = core::defaultDescription(1);
+  d.mu = mu;
+  d.n = n;
+  d.t = t;
+  d.x0 = x0;
+  core::MapState m;
+  std::string error;
+  EXPECT_TRUE(core::mapStateOf(d, m, error)) << "expected the logistic map's state, found: " << error;
+  return m;
+}
+
+// Keeps everything a sweep hands on.
+struct Recorder {
+  std::vector<double> mus;
+  std::vector<double> ys;
+  std::vector<int> columns;
+  std::vector<double> values;
+  int endAfterColumns = -1;
+  bool column(int k, double mu) {
+    if (int(mus.size()) == endAfterColumns) return false;
+    columns.push_back(k);
+    mus.push_back(mu);
+    return true;
+  }
+  bool points(const double* y, int32_t count) {
+    ys.insert(ys.end(), y, y + count);
+    return true;
+  }
+  bool exponent(int k, double, double lambda) {
+    columns.push_back(k);
+    values.push_back(lambda);
+    return true;
+  }
+  bool exitTime(int k, double, int32_t steps) {
+    columns.push_back(k);
+    values.push_back(double(steps));
+    return true;
+  }
+  void visit(double, int, int32_t) {}
+  bool point(int32_t, double x) {
+    ys.push_back(x);
+    return true;
+  }
+  void point(int k, double, double y) {
+    columns.push_back(k);
+    values.push_back(y);
+  }
+};
+
+// A pace that stops at its n-th check-in.
+class StopAt : public core::Pace {
+ public:
+  StopAt(int32_t stepsPerCall, int checkIns) : core::Pace(stepsPerCall), left_(checkIns) {}
+  int checkIns = 0;
+
+ protected:
+  bool checkIn() override {
+    ++checkIns;
+    return --left_ <= 0;
+  }
+
+ private:
+  int left_;
+};
+
+TEST(CoreSweeps, BifurcationIsTheOrbitCarriedFromColumnToColumn) {
+  const core::MapState m = logisticState(3.5, 2, 40, 0.5);
+  const core::PixelGrid g = core::sweepColumns(5, 2.8, 4);
+  core::Pace pace(m.n);
+  Recorder r;
+  ASSERT_TRUE(core::bifurcationSweep(m, g, pace, r)) << "expected an unstopped sweep";
+  std::vector<double> expected;
+  double y = 0.5;
+  for (int k = 0; k < 5; ++k) {
+    const double mu = k / 4.0 + 2.8;
+    EXPECT_EQ(r.mus[size_t(k)], mu) << "column " << k << ": expected µ " << mu << ", found " << r.mus[size_t(k)];
+    y += 1e-6;
+    for (int i = 0; i < 4; ++i) y = logisticPower(y, mu, 2);
+    for (int i = 0; i < 40; ++i) {
+      expected.push_back(y);
+      y = logisticPower(y, mu, 2);
+    }
+  }
+  ASSERT_EQ(r.ys.size(), expected.size()) << "expected t points a column";
+  for (size_t i = 0; i < expected.size(); ++i)
+    ASSERT_EQ(r.ys[i], expected[i]) << "point " << i << ": expected " << expected[i] << ", found " << r.ys[i];
+}
+
+TEST(CoreSweeps, LyapunovExitTimeAndGraphAreTheirColumnsValues) {
+  const core::MapState m = logisticState(3.7, 1, 300, 0.3);
+  const core::PixelGrid g = core::sweepColumns(6, 3.0, 6);
+  core::Pace pace(1);
+  Recorder lyap;
+  ASSERT_TRUE(core::lyapunovSweep(m, g, true, pace, lyap));
+  for (size_t i = 0; i < 6; ++i) {
+    const int k = 5 - int(i);
+    EXPECT_EQ(lyap.columns[i], k) << "expected the columns right to left";
+    const double mu = k / 6.0 + 3.0;
+    double x = 0.3, sum = 0;
+    for (int j = 0; j < 300; ++j) {
+      x = mu * x * (1 - x);
+      sum += std::log(std::fabs(mu * (1 - 2 * x)));
+    }
+    EXPECT_EQ(lyap.values[i], sum / 300) << "column " << k << ": expected the mean of log|f'|";
+  }
+
+  core::MapState wide = logisticState(4.5, 1, 50, 0.5);
+  const core::PixelGrid starts = core::sweepColumns(11, 0.0, 10);
+  Recorder exits;
+  ASSERT_TRUE(core::exitTimeSweep(wide, starts, pace, exits));
+  for (int k = 0; k < 11; ++k) {
+    double x = k / 10.0;
+    int steps = 0;
+    while (steps < 50) {
+      x = 4.5 * x * (1 - x);
+      if (x < wide.xLow || x > wide.xHigh) break;
+      ++steps;
+    }
+    EXPECT_EQ(exits.values[size_t(k)], steps) << "start " << k / 10.0 << ": expected " << steps << " steps inside";
+  }
+
+  Recorder graph;
+  ASSERT_TRUE(core::graphSweep(m, starts, pace, graph));
+  ASSERT_EQ(graph.columns.front(), 10) << "expected the graph drawn from the right";
+  for (size_t i = 0; i < graph.columns.size(); ++i) {
+    const double x = graph.columns[i] / 10.0;
+    EXPECT_EQ(graph.values[i], 3.7 * x * (1 - x)) << "expected f(" << x << ")";
+  }
+}
+
+TEST(CoreSweeps, DensityCountsEveryPointInItsColumn) {
+  const core::MapState m = logisticState(4.0, 1, 1000, 0.123);
+  const core::PixelGrid g = core::pixelGrid(0, 1, 0, 1, 20, 20);
+  core::Pace pace(1);
+  std::vector<int32_t> counts;
+  Recorder r;
+  int32_t steps = 0;
+  ASSERT_TRUE(core::densitySweep(m, g, pace, counts, r, steps));
+  std::vector<int32_t> expected(20, 0);
+  double x = 0.123;
+  for (int i = 0; i < 1000; ++i) {
+    const int bin = int((x - 0) * 20.0);
+    if (bin >= 0 && bin < 20) ++expected[size_t(bin)];
+    x = 4.0 * x * (1 - x);
+  }
+  EXPECT_EQ(counts, expected) << "expected the plain histogram of the orbit";
+  EXPECT_EQ(steps, 1000) << "expected every step counted";
+}
+
+TEST(CoreSweeps, AStoppedSweepSaysSoAndHandsOnOnlyWholeColumns) {
+  // t = 20000 single steps a column: the pace checks in within each column.
+  const core::MapState m = logisticState(3.9, 1, 20000, 0.5);
+  const core::PixelGrid g = core::sweepColumns(10, 3.0, 10);
+  {
+    StopAt pace(1, 3);
+    Recorder r;
+    EXPECT_FALSE(core::lyapunovSweep(m, g, false, pace, r)) << "expected the stop reported";
+    EXPECT_LT(r.values.size(), 10u) << "expected fewer than all columns after a stop";
+    EXPECT_TRUE(pace.stopped() && pace.look()) << "expected the stop to stay";
+  }
+  {
+    // From x = 0 the orbit stays at 0 for all t steps.
+    StopAt pace(1, 1);
+    Recorder r;
+    EXPECT_FALSE(core::exitTimeSweep(m, core::sweepColumns(10, 0.0, 100), pace, r)) << "expected the stop reported";
+    EXPECT_EQ(r.values.size(), 0u) << "expected the column under way left out, found " << r.values.size();
+  }
+  {
+    core::Pace never(1);
+    Recorder r;
+    r.endAfterColumns = 2;
+    EXPECT_TRUE(core::bifurcationSweep(m, g, never, r)) << "expected a sink's end not to count as a stop";
+    EXPECT_EQ(r.mus.size(), 2u) << "expected two columns before the sink ended it";
+  }
+}
+
+TEST(CoreSweeps, ChunkedPowersOfTheMapAreTheSameSteps) {
+  const int32_t powers[] = {1, core::Pace::kStepsPerLook, core::Pace::kStepsPerLook + 1,
+                            3 * core::Pace::kStepsPerLook + 7};
+  for (int32_t n : powers) {
+    core::FamilySteps<core::Logistic> steps{0};
+    const double expected = core::stepPower<core::Logistic>(0.3, 3.9, 0, n);
+    core::Pace pace(n);
+    const double found = core::stepPowerPaced(steps, 0.3, 3.9, n, pace);
+    EXPECT_EQ(expected, found) << "n = " << n << ": expected f^n(0.3) = " << expected << ", found " << found;
+  }
+}
+
+TEST(CoreSweeps, TheCobwebOrbitCountsWhatItBegan) {
+  const core::MapState m = logisticState(3.3, 1, 250, 0.2);
+  core::Pace pace(1);
+  Recorder r;
+  int32_t begun = 0;
+  ASSERT_TRUE(core::cobwebOrbit(m, pace, r, begun));
+  EXPECT_EQ(begun, 250) << "expected t calls of f";
+  EXPECT_EQ(r.ys.back(), logisticPower(0.2, 3.3, 250)) << "expected the last point f^t(x0)";
+  // Looked at every 100 calls: the second look stops it after 150 calls.
+  StopAt stop(1, 2);
+  Recorder cut;
+  EXPECT_FALSE(core::cobwebOrbit(m, stop, cut, begun)) << "expected the stop reported";
+  EXPECT_EQ(begun, 150) << "expected the orbit stopped at its second look";
+  EXPECT_EQ(cut.ys.size(), 150u) << "expected every point begun drawn";
+}
+
+TEST(CoreMapState, ADescriptionsMapStepsAsItsFamilyOrFormula) {
+  core::PlotDescription d = core::defaultDescription(7);
+  core::MapState circle;
+  std::string error;
+  ASSERT_TRUE(core::mapStateOf(d, circle, error)) << error;
+  EXPECT_EQ(circle.steps.omega(), d.omega) << "expected the circle's rotation carried";
+  FormulaDefinition typed;
+  typed.text = "mu*x*(1-x)";
+  core::PlotDescription f = core::defaultDescription(core::kFormulaFamily, core::PlotType::bifurcation, typed);
+  core::MapState formula;
+  ASSERT_TRUE(core::mapStateOf(f, formula, error)) << error;
+  core::MapState builtIn = logisticState(f.mu, 1, 10, 0.5);
+  core::withSteps(formula.steps, [&](auto& a) {
+    core::withSteps(builtIn.steps, [&](auto& b) {
+      EXPECT_EQ(a.power(0.4, 3.6, 5), b.power(0.4, 3.6, 5)) << "expected the typed logistic's f^5 to be the built-in's";
+    });
+  });
+
+  struct Bad {
+    const char* what;
+    core::PlotDescription d;
+    const char* message;
+  };
+  core::PlotDescription badFormula = f;
+  badFormula.formula->text = "mu*sinx";
+  core::PlotDescription noFormula = f;
+  noFormula.formula.reset();
+  core::PlotDescription noFamily = d;
+  noFamily.family = 8;
+  const Bad cases[] = {{"unknown name", badFormula, "sinx"},
+                       {"formula family without a formula", noFormula, "needs a formula"},
+                       {"no such family", noFamily, "numbered 8"}};
+  for (const Bad& c : cases) {
+    core::MapState untouched = circle;
+    std::string message;
+    EXPECT_FALSE(core::mapStateOf(c.d, untouched, message)) << c.what << ": expected a refusal";
+    EXPECT_NE(message.find(c.message), std::string::npos)
+        << c.what << ": expected the message to name \"" << c.message << "\", found \"" << message << "\"";
+    EXPECT_EQ(untouched.steps.family(), circle.steps.family()) << c.what << ": expected the state unchanged";
+  }
+}
+
+}  // namespace
