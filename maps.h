@@ -186,6 +186,13 @@ using circle = FamilyMap<core::Circle>;
 // A new map of the built-in family with that Map menu number, or null.
 Map* newFamilyMap(int number);
 
+// The rotation of a map whose family has one (the circle's omega), 0 for
+// any other map.
+double familyOmega(const Map& m);
+// Sets the rotation of a map whose family has one, which titles it as an
+// edited map; false for any other map.
+bool setFamilyOmega(Map& m, double omega);
+
 #define NO_OPENGL "You must have the OpenGL Library installed"
 #define BADCOORDINATES "You must have xmin<xmax and ymin<ymax."
 

@@ -14,7 +14,7 @@ core::PlotDescription describePlot(PlotData& plot) {
   if (auto* f = dynamic_cast<formulaMap*>(&m)) d.formula = f->definition();
   d.plotType = plotTypeOf(plot.getPlotType());
   d.mu = m.mu;
-  if (auto* c = dynamic_cast<circle*>(&m)) d.omega = c->getOmega();
+  d.omega = familyOmega(m);
   d.n = m.n;
   d.t = m.t;
   d.x0 = m.x0;
@@ -48,11 +48,9 @@ void applyDescription(PlotData& plot, const core::PlotDescription& d) {
   const plotEnum type = plotEnumOf(d.plotType);
   if (plot.getPlotType() != type) plot.toggleShow(type);
   Map& m = *plot.map();
-  if (auto* c = dynamic_cast<circle*>(&m)) {
-    // Setting omega titles the map as an edited circle map: only a change does.
-    const double omega = c->getOmega();
-    if (std::memcmp(&omega, &d.omega, sizeof omega) != 0) c->setOmega(d.omega);
-  }
+  // Setting omega titles the map as an edited map: only a change does.
+  const double omega = familyOmega(m);
+  if (std::memcmp(&omega, &d.omega, sizeof omega) != 0) setFamilyOmega(m, d.omega);
   m.mu = d.mu;
   m.n = std::max<SInt32>(d.n, 1);
   m.t = std::max<SInt32>(d.t, 0);

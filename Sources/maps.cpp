@@ -1,6 +1,8 @@
 // The operations that change a map's orbit state and parameters, and the
-// built-in families' part that is not inline (defaults, titles, dialogs);
-// their steps, slopes and critical points are the family table's.
+// built-in families' part that is not inline (defaults and titles); their
+// steps, slopes and critical points are the family table's. What the menus
+// and keys do around them (dialogs, the window's title and redraw,
+// Command-period) is in Sources/mapcommands.cpp.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -8,13 +10,7 @@
 #include <cstring>
 #include <limits>
 
-#include "../common/setValues.h"
 #include "../maps.h"
-#include "color.h"
-#include "events.h"
-#include "sweep.h"
-#include "text.h"
-#include "windows.h"
 
 namespace {
 
@@ -55,8 +51,6 @@ double Map::slope(double, double) const { return 1; }
 
 core::Stepper Map::stepper() const { return core::Stepper(); }
 
-bool lyapunovUserCancel() { return userCancel(); }
-
 void Map::setTime(long time) {
   // A negative count from the dialog means no iterations.
   if (time < 0) time = 0;
@@ -65,52 +59,12 @@ void Map::setTime(long time) {
   advanceOrbit();
 }
 
-void Map::setTime() {
-  SInt32 time = t;
-  Str255 desc;
-  CopyCStringToPascal("Number of iterations", desc);
-  if (GetParams(desc, "t =%ld", &time) == 1) setTime(time);
-}
-
 void Map::setInitial(double x) {
   x0 = x;
   advanceOrbit();
 }
 
-void Map::advanceOrbit() {
-  // Command-period is looked at about every 100,000 single steps: cheap next
-  // to the steps, and often enough that t = 2^31 with n = 32767 stops at once.
-  constexpr SInt32 kStepsPerPoll = 100000;
-  const SInt32 perPoll = std::max<SInt32>(1, kStepsPerPoll / std::max<SInt32>(n, 1));
-  forgetUserCancel();  // a press seen by an earlier computation is not this one's
-  clearUpperVectorState();
-  xt = x0;
-  for (SInt32 k = 0; k < t; ++k) {
-    if (k > 0 && k % perPoll == 0 && userCancel()) {
-      // What was done stays, and xt is f applied t times to x0 again.
-      t = k;
-      printToText("Iterations stopped: t = %ld", long(k));
-      carryUserCancelToRedraw();  // one press stops the whole command
-      return;
-    }
-    xt = f(xt);
-  }
-}
-
 double Map::getInitial() { return x0; }
-
-void Map::setParameter(double p1, int num) {
-  mu = p1;
-  if (num <= 0) num = 1;
-  n = num;
-  setInitial(x0);
-  // The keyboard and the menus act on the front plot's map, so the front plot
-  // is this map's window whenever there is one.
-  if (PlotData* front = GetPlotData()) {
-    front->setTitle();
-    requestUpdate(front->window());
-  }
-}
 
 void Map::setParameter(double delta) { setParameter(mu + delta, n); }
 
@@ -119,16 +73,6 @@ void Map::setParameter(int num) {
   if (sum == 0) return;
   setParameter(mu, saturateToInt(sum));
 }
-
-void Map::setParameter() {
-  double p1 = mu;
-  short num = static_cast<short>(n);  // the dialog edits n as 16 bits
-  Str255 desc;
-  CopyCStringToPascal("Input \xB5 and n", desc);
-  if (GetParams(desc, "\xB5 =%lf n =%d", &p1, &num) == 1) setParameter(p1, num);
-}
-
-void Map::chooseColor() { ChooseAColor(plotColor); }
 
 // ---- the built-in families ----
 
@@ -149,14 +93,34 @@ void Map::retitleForOmega(const core::Family& family, double omega) {
   std::snprintf(titleStr, sizeof titleStr, "%s", core::omegaEditedTitle(family, omega).c_str());
 }
 
-bool Map::askWithOmega(double& p1, double& p2, short& num) {
-  Str255 desc;
-  CopyCStringToPascal("Input \xB5, omega and n", desc);
-  return GetParams(desc, "\xB5=%lf om=%lf n=%d", &p1, &p2, &num) == 1;
-}
-
 Map* newFamilyMap(int number) {
   Map* map = nullptr;
   core::withFamily(number, [&](auto family) { map = new FamilyMap<decltype(family)>; });
   return map;
 }
+
+double familyOmega(const Map& m) {
+  const core::Stepper steps = m.stepper();
+  return steps.family() != nullptr && steps.family()->hasOmega ? steps.omega() : 0;
+}
+
+namespace {
+
+template <class... Fs>
+bool setOmegaIn(core::FamilyList<Fs...>, Map& m, double omega) {
+  const auto trySet = [&](auto family) {
+    using F = decltype(family);
+    if constexpr (F::kHasOmega) {
+      if (auto* map = dynamic_cast<FamilyMap<F>*>(&m)) {
+        map->setOmega(omega);
+        return true;
+      }
+    }
+    return false;
+  };
+  return (trySet(Fs{}) || ...);
+}
+
+}  // namespace
+
+bool setFamilyOmega(Map& m, double omega) { return setOmegaIn(core::BuiltInFamilies{}, m, omega); }

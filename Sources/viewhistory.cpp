@@ -65,7 +65,7 @@ void applyView(PlotData& plot, const ViewState& s) {
     plot.map()->t = s.t;
   }
   Map& map = *plot.map();
-  if (auto* c = dynamic_cast<circle*>(&map)) c->setOmega(s.omega);
+  setFamilyOmega(map, s.omega);
   map.setParameter(s.mu, s.n);  // recomputes the orbit point and the title
   plot.setView(plotEnumOf(s.plotType), s.xmn, s.xmx, s.ymn, s.ymx);
 }

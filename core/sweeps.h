@@ -56,6 +56,23 @@ bool cobwebOrbit(const MapState& m, Pace& pace, Sink& sink, int32_t& begun) {
   return done;
 }
 
+// The orbit's point after t calls of f from x0. `done` counts the calls
+// made: fewer than t when the pace stopped it, and the point is then f
+// applied `done` times to x0. The pace is looked at between whole calls, so
+// that at least one call is made.
+inline double orbitPoint(const MapState& m, Pace& pace, int32_t& done) {
+  double x = m.x0;
+  done = 0;
+  withSteps(m.steps, [&](auto& steps) {
+    for (int32_t k = 0; k < m.t; ++k) {
+      x = steps.power(x, m.mu, m.n);
+      done = k + 1;
+      if (pace.step()) return;
+    }
+  });
+  return x;
+}
+
 // The graph of f over the grid's columns, right to left. Sink:
 //   void point(int k, double x, double y)  y = f(x) at column k
 // A column stopped part way is not handed on.

@@ -222,6 +222,19 @@ TEST(CoreSweeps, TheCobwebOrbitCountsWhatItBegan) {
   EXPECT_EQ(cut.ys.size(), 150u) << "expected every point begun drawn";
 }
 
+TEST(CoreSweeps, TheOrbitPointIsFOfTheCallsMade) {
+  const core::MapState m = logisticState(3.9, 3, 40000, 0.3);
+  core::Pace never(m.n);
+  int32_t done = 0;
+  EXPECT_EQ(core::orbitPoint(m, never, done), logisticPower(0.3, 3.9, 3 * 40000)) << "expected f^t(x0)";
+  EXPECT_EQ(done, 40000) << "expected all t calls made";
+  // n = 3: a check-in every 16384 / 3 = 5461 calls; the second stops it.
+  StopAt stop(m.n, 2);
+  const double x = core::orbitPoint(m, stop, done);
+  EXPECT_EQ(done, 2 * 5461) << "expected the orbit stopped at its second check-in";
+  EXPECT_EQ(x, logisticPower(0.3, 3.9, 3 * done)) << "expected the point of the calls made";
+}
+
 TEST(CoreMapState, ADescriptionsMapStepsAsItsFamilyOrFormula) {
   core::PlotDescription d = core::defaultDescription(7);
   core::MapState circle;
