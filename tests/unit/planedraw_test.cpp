@@ -47,7 +47,7 @@ TEST_F(PlanePlotTest, StandardViewsAreTheFamiliesRangesBothWays) {
 // opened from a description must show that plane, pixel for pixel.
 TEST(PlaneDescriptionTest, APlotsPlaneIsItsDescriptionsPlane) {
   FormulaDefinition typed;
-  typed.text = "mu*x*(2-x)/2";
+  typed.text = "(mu-nu)*x*(1-x)";
   typed.nu = 0.25;
   struct Case {
     const char* name;
