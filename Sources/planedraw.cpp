@@ -57,12 +57,12 @@ PlaneKind planeKindOf(PlotData& plot) {
   return rotates && plot.planeSettings().kind == PlaneKind::tongues ? PlaneKind::tongues : PlaneKind::lyapunov;
 }
 
-PlanePoint planePointOf(PlotData& plot) {
+core::PlanePoint planePointOf(PlotData& plot) {
   const Map& m = *plot.map();
   const PlaneSettings& s = plot.planeSettings();
-  PlanePoint p;
-  p.map = &m;
-  p.kind = planeKindOf(plot);
+  core::PlanePoint p;
+  p.steps = m.stepper();
+  p.kind = corePlaneKind(planeKindOf(plot));
   p.pattern = s.pattern;
   p.transient = transientSteps(s, m);
   p.averaged = averagedSteps(s, m);
@@ -70,12 +70,20 @@ PlanePoint planePointOf(PlotData& plot) {
   return p;
 }
 
-PlaneGrid planeGridOf(PlotData& plot) {
+core::PixelGrid planeGridOf(PlotData& plot) {
   Rect bounds;
   GetLocalWindowBounds(plot.window(), bounds);
   double xmn, xmx, ymn, ymx;
   plot.getCoordinates(&xmn, &xmx, &ymn, &ymx);
-  return PlaneGrid{bounds.right - bounds.left, xmn, plot.hScale(), ymx, plot.vScale()};
+  core::PixelGrid g;
+  g.width = bounds.right - bounds.left;
+  g.height = bounds.bottom - bounds.top;
+  g.xmn = xmn;
+  g.ymx = ymx;
+  g.dh = plot.hScale();
+  g.dv = plot.vScale();
+  g.rows = g.height;
+  return g;
 }
 
 void planeStandardView(PlotData& plot, double& xmn, double& xmx, double& ymn, double& ymx) {
@@ -108,19 +116,18 @@ std::string planeTitle(PlotData& plot) {
 }
 
 void drawPlane(PlotData& plot, const Rect& rows) {
-  const PlaneGrid grid = planeGridOf(plot);
-  Rect bounds;
-  GetLocalWindowBounds(plot.window(), bounds);
+  const core::PixelGrid grid = planeGridOf(plot);
   const int first = std::max<int>(rows.top, 0);
-  const int end = std::min<int>(rows.bottom, bounds.bottom - bounds.top);
+  const int end = std::min<int>(rows.bottom, grid.height);
   if (grid.width <= 0 || end <= first) return;
-  const PlanePoint point = planePointOf(plot);
+  const core::PlanePoint point = planePointOf(plot);
+  const PlaneKind kind = planeKindOf(plot);
   const bool shown = IsWindowVisible(plot.window());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glDisable(GL_COLOR_LOGIC_OP);
 
-  PlaneRunner runner(point, grid, first, end - first, planeThreads());
-  std::vector<PlaneRow> done;
+  core::PlaneRunner runner(point, core::band(grid, first, end - first), core::planeThreads());
+  std::vector<core::PlaneRow> done;
   std::vector<Rgba> pixels;
   int drawn = 0;
   bool stopped = false;
@@ -128,7 +135,7 @@ void drawPlane(PlotData& plot, const Rect& rows) {
   for (bool going = true; going;) {
     done.clear();
     going = runner.take(done, kLookEveryMs);
-    for (const PlaneRow& r : done) drawValues(point.kind, r.values, r.row, pixels);
+    for (const core::PlaneRow& r : done) drawValues(kind, r.values, r.row, pixels);
     drawn += int(done.size());
     if (going && userCancel()) {
       runner.stop();
@@ -187,9 +194,9 @@ void drawPlaneKey(PlotData& plot) {
 }
 
 void logPlanePoint(PlotData& plot, vect v) {
-  const PlanePoint p = planePointOf(plot);
-  const double value = planeValueAt(p, v.x, v.y);
-  if (p.kind == PlaneKind::tongues)
+  const core::PlanePoint p = planePointOf(plot);
+  const double value = core::planeValueAt(p, v.x, v.y);
+  if (p.kind == core::PlaneKind::tongues)
     printToText("(\xBD,\xB5) = %.13lg,%.13lg rotation = %.13lg", v.x, v.y, value);
   else
     printToText("(a,b) = %.13lg,%.13lg lambda = %.13lg", v.x, v.y, value);
@@ -197,7 +204,7 @@ void logPlanePoint(PlotData& plot, vect v) {
 
 std::string planeSettingsProblem(const std::string& pattern, long transient, long averaged) {
   std::string message;
-  if (!checkPattern(pattern, message)) return message;
+  if (!core::checkPattern(pattern, message)) return message;
   if (transient < 0) return "The transient steps cannot be negative.";
   if (averaged < 1) return "At least one step must be averaged.";
   return "";

@@ -13,11 +13,12 @@
 // to tongues) or the Lyapunov plane.
 PlaneKind planeKindOf(PlotData& plot);
 
-// The point computation of the plot's plane, sharing the plot's map.
-PlanePoint planePointOf(PlotData& plot);
+// The point computation of the plot's plane, with the steps of the plot's
+// map.
+core::PlanePoint planePointOf(PlotData& plot);
 
-// The pixel grid of the plot window's content.
-PlaneGrid planeGridOf(PlotData& plot);
+// The pixel grid of the plot window's content, the band all of it.
+core::PixelGrid planeGridOf(PlotData& plot);
 
 // The standard view: the family's µ range both ways, [2, 4] x [2, 4] for
 // the logistic map (below 2 it has no chaos to show), [0, 1] x [0, 1] for

@@ -212,7 +212,7 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
     } else if (arg == "--pattern") {
       if (!value(arg, word)) return false;
       std::string problem;
-      if (!checkPattern(word, problem)) {
+      if (!core::checkPattern(word, problem)) {
         error = arg + ": " + problem + " Found '" + word + "'";
         return false;
       }

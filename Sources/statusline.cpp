@@ -39,13 +39,13 @@ std::string statusTextFor(plotEnum type, vect at, double dh, double dv) {
          coordinateText(at.y, 1 / dv);
 }
 
-std::string planeStatusText(const PlanePoint& point, vect at, double dh, double dv) {
-  const bool tongues = point.kind == PlaneKind::tongues;
+std::string planeStatusText(const core::PlanePoint& point, vect at, double dh, double dv) {
+  const bool tongues = point.kind == core::PlaneKind::tongues;
   std::string text = std::string(tongues ? "\xCE\xA9" : "a") + " = " + coordinateText(at.x, 1 / dh) + "  " +
                      (tongues ? "\xC2\xB5" : "b") + " = " + coordinateText(at.y, 1 / dv);
-  if (point.map == nullptr || (long long)point.transient + point.averaged > kLongestStatusPoint) return text;
+  if (point.steps.family() == nullptr || (long long)point.transient + point.averaged > kLongestStatusPoint) return text;
   char value[64];
-  std::snprintf(value, sizeof value, "%.6g", planeValueAt(point, at.x, at.y));
+  std::snprintf(value, sizeof value, "%.6g", core::planeValueAt(point, at.x, at.y));
   return text + "  " + (tongues ? "rotation" : "\xCE\xBB") + " = " + value;
 }
 

@@ -20,7 +20,7 @@ std::string statusTextFor(plotEnum type, vect at, double dh, double dv);
 // than kLongestStatusPoint steps the value is left out, so that moving the
 // mouse never waits for it.
 inline constexpr long long kLongestStatusPoint = 200000;
-std::string planeStatusText(const PlanePoint& point, vect at, double dh, double dv);
+std::string planeStatusText(const core::PlanePoint& point, vect at, double dh, double dv);
 // The text for the mouse at a global point: a plot's coordinates over its
 // content, else nothing.
 std::string statusTextAt(Point where);

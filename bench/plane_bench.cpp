@@ -1,9 +1,10 @@
 // The parameter plane: a 700x700 Lyapunov plane of the logistic map with
 // pattern AB, 50 transient and 500 averaged steps, drawn in a plot window
-// (workers, colours, pixels, present) against its arithmetic floor: the same
-// map steps and slope products for every pixel, inline, on the same threads,
-// with nothing else. Also that floor with a logarithm a step, which the
-// renormalised product replaces.
+// (workers, colours, pixels, present) and computed by the core from a plot
+// description alone, against its arithmetic floor: the same map steps and
+// slope products for every pixel, inline, on the same threads, with nothing
+// else. Also that floor with a logarithm a step, which the renormalised
+// product replaces.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -11,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "Sources/plane.h"
 #include "Sources/text.h"
 #include "Sources/windows.h"
+#include "core/plane.h"
 #include "maps.h"
 
 namespace {
@@ -37,7 +38,7 @@ PlotData* planePlotWindow() {
   return plot;
 }
 
-PlaneGrid grid() { return PlaneGrid{kSide, 2.0, kSide / 2.0, 4.0, kSide / 2.0}; }
+core::PixelGrid grid() { return core::pixelGrid(2.0, 4.0, 2.0, 4.0, kSide, kSide); }
 
 // One pixel's arithmetic and nothing more.
 double floorPixel(double a, double b) {
@@ -79,8 +80,8 @@ double floorPixelByLogs(double a, double b) {
 
 template <double (*pixel)(double, double)>
 void planeOnAllCores(benchmark::State& state) {
-  const PlaneGrid g = grid();
-  const int threads = planeThreads();
+  const core::PixelGrid g = grid();
+  const int threads = core::planeThreads();
   std::vector<double> values(size_t(kSide) * kSide);
   for (auto _ : state) {
     // Rows handed out one at a time, as the plane's workers take them, so
@@ -108,6 +109,24 @@ void BM_PlaneRedraw(benchmark::State& state) {
   for (auto _ : state) plot->draw(all);
 }
 BENCHMARK(BM_PlaneRedraw)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_PlaneNumbersFromADescription(benchmark::State& state) {
+  core::PlotDescription d = core::defaultDescription(core::Logistic::kNumber, core::PlotType::plane);
+  d.plane.transient = kTransient;
+  d.plane.averaged = kAveraged;
+  core::PlanePoint point;
+  std::string error;
+  if (!core::planePointOf(d, point, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const core::PixelGrid g = core::planeGridOf(d, kSide, kSide);
+  for (auto _ : state) {
+    std::vector<double> values = core::computePlane(point, g, core::planeThreads());
+    benchmark::DoNotOptimize(values.data());
+  }
+}
+BENCHMARK(BM_PlaneNumbersFromADescription)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PlaneLogarithmAStep(benchmark::State& state) { planeOnAllCores<floorPixelByLogs>(state); }
 BENCHMARK(BM_PlaneLogarithmAStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();

@@ -5,6 +5,9 @@
 
 #include <QImage>
 
+#include <cstring>
+#include <vector>
+
 #include "Sources/planecolor.h"
 #include "Sources/planedraw.h"
 #include "Sources/render.h"
@@ -37,6 +40,53 @@ TEST_F(PlanePlotTest, StandardViewsAreTheFamiliesRangesBothWays) {
     EXPECT_TRUE(xmn == c.low && ymn == c.low && xmx == c.high && ymx == c.high)
         << "family " << c.family << ": expected " << c.low << " to " << c.high << " both ways, found " << xmn << " "
         << xmx << " " << ymn << " " << ymx;
+  }
+}
+
+// Render and the core compute a plane from a description alone: a plot
+// opened from a description must show that plane, pixel for pixel.
+TEST(PlaneDescriptionTest, APlotsPlaneIsItsDescriptionsPlane) {
+  FormulaDefinition typed;
+  typed.text = "(mu-nu)*x*(1-x)";
+  typed.nu = 0.25;
+  struct Case {
+    const char* name;
+    core::PlotDescription d;
+  };
+  Case cases[] = {
+      {"logistic", core::defaultDescription(1, core::PlotType::plane)},
+      {"circle tongues", core::defaultDescription(7, core::PlotType::plane, std::nullopt, core::PlaneKind::tongues)},
+      {"formula", core::defaultDescription(core::kFormulaFamily, core::PlotType::plane, typed)},
+  };
+  cases[0].d.x0 = 0.3;
+  cases[0].d.t = 90;
+  cases[0].d.plane.pattern = "ABBA";
+  cases[0].d.xmn = 2.5;
+  cases[1].d.plane.transient = 20;
+  cases[1].d.plane.averaged = 70;
+  cases[2].d.t = 60;
+  for (const Case& c : cases) {
+    PlotData* plot = openHiddenPlot(c.d, 23, 17);
+    ASSERT_NE(plot, nullptr) << c.name << ": expected a hidden plot, found none";
+    const std::vector<double> shown = core::computePlane(planePointOf(*plot), planeGridOf(*plot), 2);
+    const core::PixelGrid windowGrid = planeGridOf(*plot);
+    closeHiddenPlot(plot);
+    core::PlanePoint point;
+    std::string error;
+    ASSERT_TRUE(core::planePointOf(c.d, point, error)) << c.name << ": expected a point, found " << error;
+    const core::PixelGrid grid = core::planeGridOf(c.d, 23, 17);
+    int gridApart = 0;
+    for (int k = 0; k < 23; ++k) gridApart += windowGrid.xAt(k) != grid.xAt(k);
+    for (int j = 0; j < 17; ++j) gridApart += windowGrid.yAt(j) != grid.yAt(j);
+    EXPECT_EQ(gridApart, 0) << c.name << ": expected the window's pixels at the description's points, found "
+                            << gridApart << " apart";
+    const std::vector<double> computed = core::computePlane(point, grid, 2);
+    ASSERT_EQ(computed.size(), shown.size()) << c.name << ": expected " << shown.size() << " values, found "
+                                             << computed.size();
+    int apart = 0;
+    for (size_t i = 0; i < shown.size(); ++i) apart += std::memcmp(&shown[i], &computed[i], sizeof(double)) != 0;
+    EXPECT_EQ(apart, 0) << c.name << ": expected the description's plane bit for bit, found " << apart
+                        << " values apart";
   }
 }
 
@@ -73,13 +123,13 @@ TEST(PlaneDrawTest, EveryPixelShowsTheColourOfItsPointsValue) {
   std::string error;
   ASSERT_TRUE(drawRows(*plot, 0, 40, error)) << error;
   const QImage& image = GetWindowPort(plot->window())->image;
-  const PlanePoint point = planePointOf(*plot);
-  const PlaneGrid grid = planeGridOf(*plot);
+  const core::PlanePoint point = planePointOf(*plot);
+  const core::PixelGrid grid = planeGridOf(*plot);
   int wrong = 0, escaped = 0;
   std::string first;
   for (int v = 0; v < 40; ++v) {
     for (int h = 0; h < 48; ++h) {
-      const double value = planeValueAt(point, grid.xAt(h), grid.yAt(v));
+      const double value = core::planeValueAt(point, grid.xAt(h), grid.yAt(v));
       escaped += std::isnan(value);
       const PlaneRgb c = lyapunovColor(value);
       const QRgb p = image.pixel(h, v);

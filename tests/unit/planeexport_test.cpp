@@ -44,8 +44,8 @@ TEST(PlaneExportTest, RowsArePixelsWithTheirValues) {
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, c.header) << "expected the header " << c.header << ", found " << line;
-    const PlanePoint point = planePointOf(*plot);
-    const PlaneGrid grid = planeGridOf(*plot);
+    const core::PlanePoint point = planePointOf(*plot);
+    const core::PixelGrid grid = planeGridOf(*plot);
     int rows = 0;
     for (; std::getline(in, line); ++rows) {
       double x, y, value;
@@ -53,7 +53,7 @@ TEST(PlaneExportTest, RowsArePixelsWithTheirValues) {
       const int row = rows / 30, column = rows % 30;
       EXPECT_EQ(x, grid.xAt(column)) << "row " << rows << ": expected x " << grid.xAt(column) << ", found " << x;
       EXPECT_EQ(y, grid.yAt(row)) << "row " << rows << ": expected y " << grid.yAt(row) << ", found " << y;
-      const double expected = planeValueAt(point, x, y);
+      const double expected = core::planeValueAt(point, x, y);
       if (std::isnan(expected)) {
         EXPECT_TRUE(std::isnan(value)) << "row " << rows << ": expected nan, found " << value;
       } else {

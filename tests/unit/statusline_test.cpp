@@ -38,27 +38,27 @@ TEST(StatusLineText, EachPlotTypeNamesItsCoordinates) {
 
 TEST(StatusLineText, APlaneShowsItsPointAndTheValueThere) {
   logistic logisticMap;
-  PlanePoint lyapunov;
-  lyapunov.map = &logisticMap;
+  core::PlanePoint lyapunov;
+  lyapunov.steps = logisticMap.stepper();
   lyapunov.pattern = "AB";
   lyapunov.transient = 50;
   lyapunov.averaged = 500;
   char lambda[64];
-  std::snprintf(lambda, sizeof lambda, "%.6g", planeValueAt(lyapunov, 3.25, 3.5));
+  std::snprintf(lambda, sizeof lambda, "%.6g", core::planeValueAt(lyapunov, 3.25, 3.5));
   const std::string expectedLyapunov = std::string("a = 3.25  b = 3.5  \xCE\xBB = ") + lambda;
   std::string found = planeStatusText(lyapunov, vect{3.25, 3.5}, 1000, 1000);
   EXPECT_EQ(found, expectedLyapunov) << "expected \"" << expectedLyapunov << "\", found \"" << found << "\"";
 
   // Without coupling the circle map turns by omega a step.
   circle circleMap;
-  PlanePoint tongues = lyapunov;
-  tongues.map = &circleMap;
-  tongues.kind = PlaneKind::tongues;
+  core::PlanePoint tongues = lyapunov;
+  tongues.steps = circleMap.stepper();
+  tongues.kind = core::PlaneKind::tongues;
   found = planeStatusText(tongues, vect{0.25, 0}, 1000, 1000);
   EXPECT_EQ(found, "\xCE\xA9 = 0.25  \xC2\xB5 = 0  rotation = 0.25")
       << "expected the rotation number omega at mu = 0, found \"" << found << "\"";
 
-  PlanePoint longPoint = lyapunov;
+  core::PlanePoint longPoint = lyapunov;
   longPoint.averaged = kLongestStatusPoint;
   found = planeStatusText(longPoint, vect{3.25, 3.5}, 1000, 1000);
   EXPECT_EQ(found, "a = 3.25  b = 3.5") << "expected only the point where its value takes too long, found \""

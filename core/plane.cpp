@@ -1,0 +1,279 @@
+// The parameter plane's numbers and the worker threads that compute them.
+#include "core/plane.h"
+
+#include <charconv>
+#include <chrono>
+#include <map>
+
+#include "core/mapstate.h"
+
+namespace core {
+
+namespace {
+
+using planeloop::kNaN;
+using planeloop::PatternMus;
+using planeloop::stopped;
+
+// A built-in family's steps, inline.
+template <class F>
+struct InlineSteps {
+  static constexpr bool kEscapeShowsInSlope = F::kEscapeShowsInSlope;
+  double omega;
+  double step(double x, double m) const { return F::step(x, m, omega); }
+  double slope(double x, double m) const { return F::slope(x, m, omega); }
+};
+
+// Any other family's (a formula's) through the thread's own stepper.
+struct StepperSteps {
+  static constexpr bool kEscapeShowsInSlope = false;
+  Stepper& stepper;
+  double step(double x, double m) const { return stepper.step(x, m); }
+  double slope(double x, double m) const { return stepper.slope(x, m); }
+};
+
+bool stepsCircle(const Stepper& s) { return s.family() != nullptr && s.family()->number == Circle::kNumber; }
+
+}  // namespace
+
+bool checkPattern(const std::string& pattern, std::string& message) {
+  if (pattern.empty()) {
+    message = "The pattern must have at least one letter.";
+    return false;
+  }
+  if (pattern.size() > kLongestPattern) {
+    message = "The pattern can have at most 64 letters.";
+    return false;
+  }
+  for (char c : pattern) {
+    if (c != 'A' && c != 'B') {
+      message = "The pattern can have only the letters A and B.";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool planePointOf(const PlotDescription& d, PlanePoint& point, std::string& error) {
+  MapState map;
+  if (!mapStateOf(d, map, error)) return false;
+  PlanePoint p;
+  p.steps = std::move(map.steps);
+  p.kind = familyHasOmega(d.family) && d.plane.kind == PlaneKind::tongues ? PlaneKind::tongues : PlaneKind::lyapunov;
+  p.pattern = d.plane.pattern;
+  p.transient = transientSteps(d.plane, d.t);
+  p.averaged = averagedSteps(d.plane, d.t);
+  p.x0 = d.x0;
+  point = std::move(p);
+  return true;
+}
+
+PixelGrid planeGridOf(const PlotDescription& d, int width, int height) {
+  return pixelGrid(d.xmn, d.xmx, d.ymn, d.ymx, width, height);
+}
+
+double lyapunovAt(const PlanePoint& p, Stepper& stepper, double a, double b, const std::atomic<bool>* stop) {
+  // The built-in families run their steps inline; a formula through the
+  // stepper. Both give the same numbers.
+  double value = 0;
+  const int number = stepper.family() != nullptr ? stepper.family()->number : 0;
+  if (withFamily(number, [&](auto family) {
+        value = lyapunovWith(InlineSteps<decltype(family)>{stepper.omega()}, p, a, b, stop);
+      }))
+    return value;
+  return lyapunovWith(StepperSteps{stepper}, p, a, b, stop);
+}
+
+double lyapunovAt(const PlanePoint& p, double a, double b, const std::atomic<bool>* stop) {
+  Stepper stepper = p.steps;
+  return lyapunovAt(p, stepper, a, b, stop);
+}
+
+double lyapunovByLogs(const PlanePoint& p, double a, double b) {
+  const PatternMus pm(p.pattern, a, b);
+  Stepper s = p.steps;
+  double x = p.x0;
+  int k = 0;
+  for (int32_t i = 0; i < p.transient; ++i) {
+    x = s.step(x, pm.mus[k]);
+    if (++k == pm.length) k = 0;
+    if (!(x - x == 0)) return kNaN;
+  }
+  if (p.averaged <= 0) return kNaN;
+  double sum = 0;
+  for (int32_t i = 0; i < p.averaged; ++i) {
+    x = s.step(x, pm.mus[k]);
+    if (++k == pm.length) k = 0;
+    if (!(x - x == 0)) return kNaN;
+    sum += std::log(s.slope(x, pm.mus[k]));
+  }
+  return sum / double(p.averaged);
+}
+
+double rotationNumberAt(const PlanePoint& p, double omega, double mu, const std::atomic<bool>* stop) {
+  if (!stepsCircle(p.steps)) return kNaN;
+  // x stays on the circle [0, 1); the whole turns of the lift are counted
+  // in `turns`, exactly, however long the orbit.
+  double x = p.x0 - std::floor(p.x0);
+  if (!(x - x == 0)) return kNaN;
+  if (x >= 1) x = 0;
+  auto advance = [&](int32_t steps, long long& turns) {
+    for (int32_t done = 0; done < steps;) {
+      const int32_t block = std::min(planeloop::kStepsPerLook, steps - done);
+      for (int32_t i = 0; i < block; ++i) {
+        const double z = Circle::lift(x, mu, omega);
+        const double whole = std::floor(z);
+        x = z - whole;
+        if (x >= 1) {  // a tiny negative z: the point 0 of the next turn
+          x = 0;
+          turns += 1;
+        }
+        turns += (long long)whole;
+        if (!(x - x == 0)) return false;
+      }
+      done += block;
+      if (stopped(stop)) return false;
+    }
+    return true;
+  };
+  long long ignored = 0;
+  if (!advance(p.transient, ignored)) return kNaN;
+  if (p.averaged <= 0) return kNaN;
+  const double start = x;
+  long long turns = 0;
+  if (!advance(p.averaged, turns)) return kNaN;
+  // Whole turns and the remainder apart: a locked orbit's remainder is below
+  // half a unit in the last place of turns / averaged, which stays exact.
+  return double(turns) / double(p.averaged) + (x - start) / double(p.averaged);
+}
+
+double planeValueAt(const PlanePoint& p, Stepper& stepper, double x, double y, const std::atomic<bool>* stop) {
+  if (p.kind == PlaneKind::tongues) return rotationNumberAt(p, x, y, stop);
+  return lyapunovAt(p, stepper, x, y, stop);
+}
+
+double planeValueAt(const PlanePoint& p, double x, double y, const std::atomic<bool>* stop) {
+  if (p.kind == PlaneKind::tongues) return rotationNumberAt(p, x, y, stop);
+  Stepper stepper = p.steps;
+  return lyapunovAt(p, stepper, x, y, stop);
+}
+
+// ---- the worker threads ----
+
+int planeThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : int(std::min(cores, 64u));
+}
+
+PlaneRunner::PlaneRunner(const PlanePoint& point, const PixelGrid& grid, int threads)
+    : point_(point), grid_(grid), count_(std::max(grid.rows, 0)) {
+  const int n = std::max(1, std::min(threads, std::max(count_, 1)));
+  running_ = n;
+  workers_.reserve(size_t(n));
+  for (int i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
+}
+
+PlaneRunner::~PlaneRunner() {
+  stop();
+  for (std::thread& w : workers_) w.join();
+}
+
+void PlaneRunner::stop() { stop_.store(true, std::memory_order_relaxed); }
+
+void PlaneRunner::work() {
+  // The thread's own steps: a formula's program is not shared.
+  Stepper stepper = point_.steps;
+  for (;;) {
+    const int i = next_.fetch_add(1, std::memory_order_relaxed);
+    if (i >= count_ || stop_.load(std::memory_order_relaxed)) break;
+    PlaneRow row;
+    row.row = grid_.firstRow + i;
+    row.values.resize(size_t(std::max(grid_.width, 0)));
+    const double y = grid_.yAt(row.row);
+    bool complete = true;
+    for (int c = 0; c < grid_.width; ++c) {
+      row.values[size_t(c)] = planeValueAt(point_, stepper, grid_.xAt(c), y, &stop_);
+      if (stop_.load(std::memory_order_relaxed)) {
+        complete = false;  // a value given up on would show as not-a-number
+        break;
+      }
+    }
+    if (!complete) break;
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_.push_back(std::move(row));
+    ready_.notify_one();
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  --running_;
+  ready_.notify_one();
+}
+
+bool PlaneRunner::take(std::vector<PlaneRow>& rows, int waitMs) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto more = [this] { return !finished_.empty() || running_ == 0; };
+  if (!more()) ready_.wait_for(lock, std::chrono::milliseconds(waitMs), more);
+  while (!finished_.empty()) {
+    rows.push_back(std::move(finished_.front()));
+    finished_.pop_front();
+  }
+  return running_ > 0 || !finished_.empty();
+}
+
+std::vector<double> computePlane(const PlanePoint& point, const PixelGrid& grid, int threads) {
+  const int width = std::max(grid.width, 0);
+  std::vector<double> values(size_t(std::max(grid.rows, 0)) * size_t(width));
+  PlaneRunner runner(point, grid, threads);
+  std::vector<PlaneRow> rows;
+  for (bool going = true; going;) {
+    rows.clear();
+    going = runner.take(rows, 50);
+    for (PlaneRow& r : rows)
+      std::copy(r.values.begin(), r.values.end(), values.begin() + ptrdiff_t(r.row - grid.firstRow) * width);
+  }
+  return values;
+}
+
+// ---- the CSV rows ----
+
+const char* planeDataHeader(PlaneKind kind) {
+  return kind == PlaneKind::tongues ? "omega,mu,rotation" : "a,b,lambda";
+}
+
+PlaneRowsOutcome writePlaneRows(const PlanePoint& point, const PixelGrid& grid, std::FILE* out, long long first,
+                                long long end, int threads, Pace& pace) {
+  if (grid.width <= 0 || end <= first) return PlaneRowsOutcome::written;
+  const int firstRow = int(first / grid.width);
+  const int lastRow = int((end - 1) / grid.width);
+  PlaneRunner runner(point, band(grid, firstRow, lastRow - firstRow + 1), threads);
+  // Rows finish in any order; they are written in order.
+  std::map<int, PlaneRow> waiting;
+  int nextRow = firstRow;
+  std::vector<PlaneRow> done;
+  for (bool going = true; going;) {
+    done.clear();
+    going = runner.take(done, 20);
+    for (PlaneRow& r : done) waiting.emplace(r.row, std::move(r));
+    for (auto it = waiting.find(nextRow); it != waiting.end(); it = waiting.find(nextRow)) {
+      const PlaneRow& r = it->second;
+      const double y = grid.yAt(r.row);
+      for (int c = 0; c < grid.width; ++c) {
+        const long long index = (long long)r.row * grid.width + c;
+        if (index < first || index >= end) continue;
+        char line[96];
+        char* p = std::to_chars(line, line + 30, grid.xAt(c)).ptr;
+        *p++ = ',';
+        p = std::to_chars(p, p + 30, y).ptr;
+        *p++ = ',';
+        p = std::to_chars(p, p + 30, r.values[size_t(c)]).ptr;
+        *p++ = '\n';
+        if (std::fwrite(line, 1, size_t(p - line), out) != size_t(p - line)) return PlaneRowsOutcome::failed;
+      }
+      waiting.erase(it);
+      ++nextRow;
+    }
+    if (going && pace.look()) return PlaneRowsOutcome::stopped;
+  }
+  return PlaneRowsOutcome::written;
+}
+
+}  // namespace core
