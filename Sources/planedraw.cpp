@@ -4,7 +4,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,41 +14,10 @@
 #include "aglFonts.h"
 #include "events.h"
 #include "planecolor.h"
+#include "plotdrawing.h"
 #include "text.h"
+#include "windowcanvas.h"
 #include "windows.h"
-
-namespace {
-
-// Presents of a shown window while rows come: often enough to watch, rarely
-// enough that reading the framebuffer back costs little.
-constexpr auto kPresentEvery = std::chrono::milliseconds(100);
-// How long the main thread waits for rows between looks at the keyboard.
-constexpr int kLookEveryMs = 20;
-
-struct Rgba {
-  uint8_t r, g, b, a;
-};
-
-// One row of pixels from its values, at window row `row`.
-void drawValues(PlaneKind kind, const std::vector<double>& values, int row, std::vector<Rgba>& pixels) {
-  pixels.resize(values.size());
-  for (size_t i = 0; i < values.size(); ++i) {
-    const PlaneRgb c = planeColor(kind, values[i]);
-    pixels[i] = Rgba{c.r, c.g, c.b, 255};
-  }
-  // The row's bottom-left corner: the projection has y down, one unit a pixel.
-  glRasterPos2i(0, row + 1);
-  glDrawPixels(GLsizei(pixels.size()), 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-}
-
-void drawLabel(const char* text, int h, int v) {
-  glRasterPos2i(h, v);
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%s", text);
-  drawCStringGL(buffer, 0);
-}
-
-}  // namespace
 
 PlaneKind planeKindOf(PlotData& plot) {
   // Tongues are the rotation numbers of a family with omega.
@@ -116,81 +84,12 @@ std::string planeTitle(PlotData& plot) {
 }
 
 void drawPlane(PlotData& plot, const Rect& rows) {
-  const core::PixelGrid grid = planeGridOf(plot);
-  const int first = std::max<int>(rows.top, 0);
-  const int end = std::min<int>(rows.bottom, grid.height);
-  if (grid.width <= 0 || end <= first) return;
-  const core::PlanePoint point = planePointOf(plot);
-  const PlaneKind kind = planeKindOf(plot);
-  const bool shown = IsWindowVisible(plot.window());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glDisable(GL_COLOR_LOGIC_OP);
-
-  core::PlaneRunner runner(point, core::band(grid, first, end - first), core::planeThreads());
-  std::vector<core::PlaneRow> done;
-  std::vector<Rgba> pixels;
-  int drawn = 0;
-  bool stopped = false;
-  auto lastPresent = std::chrono::steady_clock::now();
-  for (bool going = true; going;) {
-    done.clear();
-    going = runner.take(done, kLookEveryMs);
-    for (const core::PlaneRow& r : done) drawValues(kind, r.values, r.row, pixels);
-    drawn += int(done.size());
-    if (going && userCancel()) {
-      runner.stop();
-      stopped = true;
-    }
-    if (shown && going && std::chrono::steady_clock::now() - lastPresent >= kPresentEvery) {
-      display();
-      lastPresent = std::chrono::steady_clock::now();
-    }
-  }
-  if (stopped) {
-    printToText("Plane stopped: %d of %d rows drawn", drawn, end - first);
-    char message[96];
-    std::snprintf(message, sizeof message, "Plane stopped: %d of %d rows drawn", drawn, end - first);
-    ShowStatusMessage(message);
-  }
+  WindowCanvas canvas(plot.window());
+  drawPlaneRows(planePointOf(plot), planeGridOf(plot), rows.top, rows.bottom, canvas);
 }
 
 void drawPlaneKey(PlotData& plot) {
-  Rect bounds;
-  GetLocalWindowBounds(plot.window(), bounds);
-  const int width = std::min(160, (bounds.right - bounds.left) / 2);
-  const int barHeight = 10;
-  const int h0 = bounds.right - width - 12;
-  const int v0 = bounds.bottom - 34;
-  if (width < 40 || v0 < 0) return;
-  const PlaneKind kind = planeKindOf(plot);
-  const double low = kind == PlaneKind::tongues ? 0 : kStableEnd;
-  const double high = kind == PlaneKind::tongues ? 1 : kChaoticEnd;
-  glDisable(GL_COLOR_LOGIC_OP);
-  // A white card under the key, so that its labels read on any picture.
-  glColor3f(1, 1, 1);
-  glRecti(h0 - 6, v0 - 4, h0 + width + 6, bounds.bottom - 4);
-  std::vector<Rgba> pixels(static_cast<size_t>(width));
-  for (int i = 0; i < width; ++i) {
-    const PlaneRgb c = planeColor(kind, low + (high - low) * (i + 0.5) / width);
-    pixels[size_t(i)] = Rgba{c.r, c.g, c.b, 255};
-  }
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  for (int row = 0; row < barHeight; ++row) {
-    glRasterPos2i(h0, v0 + row + 1);
-    glDrawPixels(width, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  }
-  glColor3f(0, 0, 0);
-  const int labelV = v0 + barHeight + 13;
-  if (kind == PlaneKind::tongues) {
-    drawLabel("0", h0, labelV);
-    drawLabel("1/2", h0 + width / 2 - 8, labelV);
-    drawLabel("1", h0 + width - 6, labelV);
-  } else {
-    const int zero = h0 + int(std::lround(width * (0 - low) / (high - low)));
-    drawLabel("-2", h0, labelV);
-    drawLabel("0", zero - 3, labelV);
-    drawLabel("1", h0 + width - 6, labelV);
-  }
+  drawPlaneKey(planePointOf(plot).kind, planeGridOf(plot));
 }
 
 void logPlanePoint(PlotData& plot, vect v) {

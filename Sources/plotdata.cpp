@@ -11,9 +11,11 @@
 #include "../common/utilities.h"
 #include "../maps.h"
 #include "aglFonts.h"
-#include "color.h"
+#include "describeplot.h"
 #include "planedraw.h"
+#include "plotdrawing.h"
 #include "text.h"
+#include "windowcanvas.h"
 #include "windows.h"
 
 PlotData::PlotData(WindowPtr theW)
@@ -216,71 +218,15 @@ void PlotData::drawRect(vect v, vect w) {
 
 void PlotData::plotAxes() {
   setDrawable();
-  // Inverting makes the axes show on any background, and drawing them twice
-  // restores the picture.
-  glLogicOp(GL_INVERT);
-  glEnable(GL_COLOR_LOGIC_OP);
-  double xmn, xmx, ymn, ymx;
-  getCoordinates(&xmn, &xmx, &ymn, &ymx);
-  double xo = (xmn < 0 && xmx > 0) ? 0 : xmn + 0.5 * (xmx - xmn);
-  double yo = (ymn < 0 && ymx > 0) ? 0 : ymn + 0.5 * (ymx - ymn);
-  drawLine(vect{xo, ymn}, vect{xo, ymx});
-  drawLine(vect{xmn, yo}, vect{xmx, yo});
-  Point p1 = windowCoordinates(vect{xmx, yo});
-  Point p2 = windowCoordinates(vect{xo, ymx});
-  glRasterPos2d(p1.h - 10, p1.v + 10);
-  drawCharacter(xLabel, xFont);
-  glRasterPos2d(p2.h - 10, p2.v + 10);
-  drawCharacter(yLabel, yFont);
-  glDisable(GL_COLOR_LOGIC_OP);
+  drawAxes(gridOf(*this), AxisLabels{xLabel, yLabel, xFont, yFont});
 }
 
 void PlotData::draw(Rect updateRect) {
   // The window went to a screen of another density since the view was set.
   if (HIWindowGetBackingScaleFactor(plot) != fontScale) fitToWindow();
   setDrawable();
-  glClear(GL_COLOR_BUFFER_BIT);
-  int num = updateRect.right - updateRect.left;
-  double xstart = updateRect.left / dh + xmin;
-  switch (plotType) {
-    case cobWebPlot: {
-      // A stopped walk stops the whole redraw: the graph waits for the next.
-      if (theMap->cobweb(plot)) theMap->drawF(plot, xstart, dh, num);
-      // The diagonal must show on the plot's own background, whatever it is.
-      GLfloat background[4];
-      glGetFloatv(GL_COLOR_CLEAR_VALUE, background);
-      float diagonalColor[3];
-      contrastingColor(background, diagonalColor);
-      glColor3fv(diagonalColor);
-      double m = std::max(xmin, ymin);
-      double M = std::min(xmax, ymax);
-      drawLine(vect{m, m}, vect{M, M});
-      break;
-    }
-    case bifurcationPlot:
-      theMap->bifurcation(plot, xstart, dh, num);
-      break;
-    case densityPlot:
-      theMap->density(plot, xstart, dh, num);
-      break;
-    case lyapunovPlot:
-      theMap->lyapunov(plot, xstart, dh, num);
-      break;
-    case exitTimePlot:
-      theMap->exitTime(plot, xstart, dh, num);
-      break;
-    case planePlot:
-      drawPlane(*this, updateRect);
-      break;
-    default:
-      break;
-  }
-  if (getShow(showAxes)) plotAxes();
-  if (plotType == planePlot && getShow(showAxes)) drawPlaneKey(*this);
-  if (getShow(showSquare)) {
-    glColor3fv(glGREEN);
-    drawRect(vect{0, 0}, vect{1, 1});
-  }
+  WindowCanvas canvas(plot);
+  drawPlot(describePlot(*this), gridOf(*this), updateRect, canvas);
   display();
 }
 
@@ -289,47 +235,34 @@ void PlotData::setTitle() {
   // integer digit) to what the length-prefixed title can hold.
   char buffer[256];
   const Map& m = *theMap;
-  xFont = yFont = 0;
+  const bool tongues = plotType == planePlot && planeKindOf(*this) == PlaneKind::tongues;
+  const AxisLabels labels = axisLabels(plotTypeOf(plotType), tongues);
+  xLabel = labels.x;
+  yLabel = labels.y;
+  xFont = labels.xFont;
+  yFont = labels.yFont;
   switch (plotType) {
     case cobWebPlot:
       std::snprintf(buffer, sizeof buffer, "%.59s \xB5 = %lf n = %d", m.titleStr, m.mu, int(m.n));
-      xLabel = 'x';
-      yLabel = 'y';
       break;
     case bifurcationPlot:
       std::snprintf(buffer, sizeof buffer, "%.59s n= %d Bifurcation, \xB5= (%lf,%lf)", m.titleStr, int(m.n), xmin,
                     xmax);
-      xLabel = 'm';
-      xFont = 1;
-      yLabel = 'x';
       break;
     case densityPlot:
       std::snprintf(buffer, sizeof buffer, "%.59s \xB5 = %lf n = %d Density, x= (%lf,%lf)", m.titleStr, m.mu,
                     int(m.n), xmin, xmax);
-      xLabel = 'x';
-      yLabel = 'r';
-      yFont = 1;
       break;
     case lyapunovPlot:
       std::snprintf(buffer, sizeof buffer, "%.59s \xB5 = %lf n = %d Lyapunov Exp., x= (%lf,%lf)", m.titleStr, m.mu,
                     int(m.n), xmin, xmax);
-      xLabel = 'm';
-      xFont = 1;
-      yLabel = 'l';
-      yFont = 1;
       break;
     case exitTimePlot:
       std::snprintf(buffer, sizeof buffer, "%.59s \xB5 = %lf n = %d ExitTime, x= (%lf,%lf)", m.titleStr, m.mu,
                     int(m.n), xmin, xmax);
-      xLabel = 'x';
-      yLabel = 't';
       break;
     case planePlot: {
       std::snprintf(buffer, sizeof buffer, "%s", planeTitle(*this).c_str());
-      const bool tongues = planeKindOf(*this) == PlaneKind::tongues;
-      xLabel = tongues ? 'W' : 'a';  // omega and mu in the symbol font
-      yLabel = tongues ? 'm' : 'b';
-      xFont = yFont = tongues ? 1 : 0;
       break;
     }
     default:

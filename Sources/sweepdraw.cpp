@@ -5,17 +5,6 @@
 #include <cmath>
 
 #include "sweep.h"
-#include "windows.h"
-
-namespace {
-
-Rect contentOf(PlotData& plot) {
-  Rect bounds;
-  GetLocalWindowBounds(plot.window(), bounds);
-  return bounds;
-}
-
-}  // namespace
 
 VertexBatch::VertexBatch(GLenum mode, const float* color) : mode_(mode), colored_(color == nullptr), color_{0, 0, 0} {
   if (color != nullptr) std::copy(color, color + 3, color_);
@@ -54,27 +43,24 @@ void VertexBatch::endStrip() {
   rgb_.clear();
 }
 
-BarEnds::BarEnds(WindowPtr window) {
-  Rect bounds;
-  GetLocalWindowBounds(window, bounds);
+BarEnds::BarEnds(const core::PixelGrid& grid) {
   low_ = -2;
-  high_ = std::max(0, bounds.bottom - bounds.top) + 2;
+  high_ = std::max(0, grid.height) + 2;
 }
 
 // ---- bifurcation ----
 
-BifurcationPixels::BifurcationPixels(PlotData& plot, bool shade, const float* plotColor, const float* background)
-    : plot_(plot),
+BifurcationPixels::BifurcationPixels(const core::PixelGrid& grid, bool shade, const float* plotColor,
+                                     const float* background)
+    : grid_(grid),
       shade_(shade),
       color_{plotColor[0], plotColor[1], plotColor[2]},
       background_{background[0], background[1], background[2]},
       batch_(GL_POINTS, shade ? nullptr : plotColor) {
-  const Rect bounds = contentOf(plot);
-  width_ = std::max(0, bounds.right - bounds.left);
-  rows_ = uint32_t(std::max(0, bounds.bottom - bounds.top) + 3);  // rows -1 .. height + 1
-  double xmn, xmx, ymn;
-  plot.getCoordinates(&xmn, &xmx, &ymn, &ymax_);
-  dv_ = plot.vScale();
+  width_ = std::max(0, grid.width);
+  rows_ = uint32_t(std::max(0, grid.height) + 3);  // rows -1 .. height + 1
+  ymax_ = grid.ymx;
+  dv_ = grid.dv;
   counts_.assign(rows_, 0);
   touched_.assign(rows_ + 1, 0);  // one past: points writes before it counts
 }
@@ -85,7 +71,7 @@ double BifurcationPixels::shadeOf(uint32_t count, uint32_t largest) {
 }
 
 bool BifurcationPixels::column(int, double mu) {
-  const int32_t h = plot_.vertexH(mu);
+  const int32_t h = vertexH(grid_, mu);
   // Columns that round to the same pixel column share its counts.
   if (columns_ == 0 || h != h_) {
     endColumn();
@@ -144,10 +130,9 @@ void BifurcationPixels::finish() {
 
 // ---- density ----
 
-DensityBars::DensityBars(PlotData& plot, const float* color)
-    : plot_(plot), ends_(plot.window()), base_(ends_(plot.vertexV(0))), batch_(GL_LINES, color) {
-  const Rect bounds = contentOf(plot);
-  const size_t columns = size_t(std::max(0, bounds.right - bounds.left) + 3);  // -1 .. width + 1
+DensityBars::DensityBars(const core::PixelGrid& grid, const float* color)
+    : grid_(grid), ends_(grid), base_(ends_(vertexV(grid, 0))), batch_(GL_LINES, color) {
+  const size_t columns = size_t(std::max(0, grid.width) + 3);  // -1 .. width + 1
   tallest_.assign(columns, 0);
   drawn_.assign(columns, 0);
 }
@@ -156,7 +141,7 @@ void DensityBars::present() {
   for (uint32_t i : grown_) {
     const GLint h = GLint(i) - 1;
     batch_.add(h, base_);
-    batch_.add(h, ends_(plot_.vertexV(tallest_[i])));
+    batch_.add(h, ends_(vertexV(grid_, tallest_[i])));
     drawn_[i] = tallest_[i];
   }
   grown_.clear();
@@ -181,20 +166,18 @@ namespace {
 
 // An orbit in view has a few distinct segments a pixel column or row; the
 // table is held between 4096 and 262144 places (6 MB).
-size_t segmentPlaces(PlotData& plot) {
-  const Rect bounds = contentOf(plot);
-  const size_t sides =
-      size_t(std::max(0, bounds.right - bounds.left)) + size_t(std::max(0, bounds.bottom - bounds.top));
+size_t segmentPlaces(const core::PixelGrid& grid) {
+  const size_t sides = size_t(std::max(0, grid.width)) + size_t(std::max(0, grid.height));
   return std::clamp<size_t>(16 * sides, size_t(1) << 12, size_t(1) << 18);
 }
 
 }  // namespace
 
-CobwebStaircase::CobwebStaircase(PlotData& plot, const float* color, double x0)
-    : plot_(plot),
-      h_(plot.vertexH(x0)),
-      v_(plot.vertexV(x0)),
-      drawn_(segmentPlaces(plot)),
+CobwebStaircase::CobwebStaircase(const core::PixelGrid& grid, const float* color, double x0)
+    : grid_(grid),
+      h_(vertexH(grid, x0)),
+      v_(vertexV(grid, x0)),
+      drawn_(segmentPlaces(grid)),
       batch_(GL_LINE_STRIP, color) {}
 
 void CobwebStaircase::handOn() {

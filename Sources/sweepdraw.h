@@ -1,13 +1,19 @@
-// The drawing sinks of the sweeps (Sources/sweep.h): each turns what a sweep
-// computes into vertices of the plot's window, each vertex the one the
-// straightforward drawing gives (PlotData::vertexH/vertexV), but sent at
+// The drawing sinks of the sweeps (core/sweeps.h): each turns what a sweep
+// computes into vertices of the picture's pixel grid, each vertex the one
+// the straightforward drawing gives (vertexH/vertexV below), but sent at
 // most once per pixel where the drawing allows it, in batches through
-// vertex arrays, so that the OpenGL work is bounded by the window's pixels.
+// vertex arrays, so that the OpenGL work is bounded by the picture's pixels.
 #pragma once
 
 #include <vector>
 
 #include "../maps.h"
+#include "core/grid.h"
+
+// The vertex of a point of the grid's view, rounded to the nearest pixel
+// (as PlotData::vertexH and vertexV).
+inline int32_t vertexH(const core::PixelGrid& g, double x) { return truncateToInt32((x - g.xmn) * g.dh + 0.5); }
+inline int32_t vertexV(const core::PixelGrid& g, double y) { return truncateToInt32((g.ymx - y) * g.dv + 0.5); }
 
 // Vertices waiting to be drawn with one glDrawArrays. Without a colour of
 // its own the batch carries one colour per vertex. A line strip keeps its
@@ -37,12 +43,12 @@ class VertexBatch {
   std::vector<GLfloat> rgb_;
 };
 
-// A bar's end held to two pixels beyond the window's top or bottom edge: the
-// same pixels inside it as the whole bar, but Mesa rasterizes a bar that
+// A bar's end held to two pixels beyond the picture's top or bottom edge:
+// the same pixels inside it as the whole bar, but Mesa rasterizes a bar that
 // reaches thousands of pixels out at many times the cost.
 class BarEnds {
  public:
-  explicit BarEnds(WindowPtr window);
+  explicit BarEnds(const core::PixelGrid& grid);
   GLint operator()(int32_t v) const { return v < low_ ? low_ : v > high_ ? high_ : v; }
 
  private:
@@ -56,7 +62,7 @@ class BarEnds {
 // the column's largest count.
 class BifurcationPixels {
  public:
-  BifurcationPixels(PlotData& plot, bool shade, const float* plotColor, const float* background);
+  BifurcationPixels(const core::PixelGrid& grid, bool shade, const float* plotColor, const float* background);
   bool column(int k, double mu);
   bool points(const double* y, SInt32 count) {
     if (!visible_) return true;
@@ -95,7 +101,7 @@ class BifurcationPixels {
   // log1p(count), from a table for the counts most columns have.
   double logOfCount(uint32_t count);
 
-  PlotData& plot_;
+  core::PixelGrid grid_;
   bool shade_;
   float color_[3];
   float background_[3];
@@ -119,10 +125,10 @@ class BifurcationPixels {
 // column's tallest bar. Only the tallest is sent, once it has grown.
 class DensityBars {
  public:
-  DensityBars(PlotData& plot, const float* color);
+  DensityBars(const core::PixelGrid& grid, const float* color);
   void visit(double x, int bin, SInt32 count) {
     (void)bin;
-    const uint32_t i = uint32_t(plot_.vertexH(x)) + 1u;  // column -1 is entry 0
+    const uint32_t i = uint32_t(vertexH(grid_, x)) + 1u;  // column -1 is entry 0
     if (i < tallest_.size() && count > tallest_[i]) {
       if (tallest_[i] == drawn_[i]) grown_.push_back(i);
       tallest_[i] = count;
@@ -132,7 +138,7 @@ class DensityBars {
   void finish() { present(); }
 
  private:
-  PlotData& plot_;
+  core::PixelGrid grid_;
   BarEnds ends_;
   int32_t base_;  // the vertex of count 0
   std::vector<SInt32> tallest_;
@@ -144,33 +150,33 @@ class DensityBars {
 // Lyapunov exponents as one line strip, right to left.
 class ExponentStrip {
  public:
-  ExponentStrip(PlotData& plot, const float* color) : plot_(plot), batch_(GL_LINE_STRIP, color) {}
+  ExponentStrip(const core::PixelGrid& grid, const float* color) : grid_(grid), batch_(GL_LINE_STRIP, color) {}
   bool exponent(int, double mu, double lambda) {
-    batch_.add(plot_.vertexH(mu), plot_.vertexV(lambda));
+    batch_.add(vertexH(grid_, mu), vertexV(grid_, lambda));
     return true;
   }
   void present() { batch_.flush(); }
 
  private:
-  PlotData& plot_;
+  core::PixelGrid grid_;
   VertexBatch batch_;
 };
 
 // Exit times as bars from 0.
 class ExitTimeBars {
  public:
-  ExitTimeBars(PlotData& plot, const float* color)
-      : plot_(plot), ends_(plot.window()), base_(ends_(plot.vertexV(0))), batch_(GL_LINES, color) {}
+  ExitTimeBars(const core::PixelGrid& grid, const float* color)
+      : grid_(grid), ends_(grid), base_(ends_(vertexV(grid, 0))), batch_(GL_LINES, color) {}
   bool exitTime(int, double x, SInt32 steps) {
-    const GLint h = plot_.vertexH(x);
+    const GLint h = vertexH(grid_, x);
     batch_.add(h, base_);
-    batch_.add(h, ends_(plot_.vertexV(steps)));
+    batch_.add(h, ends_(vertexV(grid_, steps)));
     return true;
   }
   void present() { batch_.flush(); }
 
  private:
-  PlotData& plot_;
+  core::PixelGrid grid_;
   BarEnds ends_;
   GLint base_;
   VertexBatch batch_;
@@ -224,10 +230,10 @@ class DrawnSegments {
 // window shows rather than by t.
 class CobwebStaircase {
  public:
-  CobwebStaircase(PlotData& plot, const float* color, double x0);
+  CobwebStaircase(const core::PixelGrid& grid, const float* color, double x0);
   // The next point of the orbit, y = f(x) of the point before.
   void step(double y) {
-    const GLint h = plot_.vertexH(y), v = plot_.vertexV(y);
+    const GLint h = vertexH(grid_, y), v = vertexV(grid_, y);
     segment(h_, v);
     segment(h, v);
   }
@@ -254,7 +260,7 @@ class CobwebStaircase {
   static constexpr int kSegmentsPerFlush = 4096;
   void handOn();
 
-  PlotData& plot_;
+  core::PixelGrid grid_;
   GLint h_;
   GLint v_;
   bool joined_ = false;  // the strip being sent ends at (h_, v_)

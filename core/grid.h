@@ -10,7 +10,9 @@ namespace core {
 struct PixelGrid {
   int width = 0;   // columns
   int height = 0;  // rows of the whole picture
-  double xmn = 0;
+  double xmn = 0;  // the view: left, right, bottom and top edges
+  double xmx = 1;
+  double ymn = 0;
   double ymx = 1;
   double dh = 1;  // pixels per map unit across
   double dv = 1;  // pixels per map unit down
@@ -28,6 +30,8 @@ inline PixelGrid pixelGrid(double xmn, double xmx, double ymn, double ymx, int w
   g.width = width;
   g.height = height;
   g.xmn = xmn;
+  g.xmx = xmx;
+  g.ymn = ymn;
   g.ymx = ymx;
   g.dh = double(width) / (xmx - xmn);
   g.dv = double(height) / (ymx - ymn);

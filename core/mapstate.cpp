@@ -37,4 +37,24 @@ bool mapStateOf(const PlotDescription& d, MapState& state, std::string& error) {
   return true;
 }
 
+CriticalPoint::CriticalPoint(const PlotDescription& d) {
+  if (d.family == kFormulaFamily) {
+    if (!d.formula || d.formula->critical.empty()) return;
+    formula::Error error;
+    if (!program_.compile(d.formula->critical, error, formula::kUsesMu | formula::kUsesNu)) return;
+    nu_ = d.formula->nu;
+    none_ = false;
+    return;
+  }
+  family_ = findFamily(d.family);
+  none_ = family_ == nullptr || family_->critical == nullptr;
+}
+
+double CriticalPoint::at(double mu) {
+  if (none_) return std::numeric_limits<double>::quiet_NaN();
+  if (family_ != nullptr) return family_->critical(mu);
+  program_.setParameters(mu, nu_);
+  return program_(0);
+}
+
 }  // namespace core

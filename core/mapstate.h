@@ -30,6 +30,21 @@ struct MapState {
 // formula's message when it does not compile.
 bool mapStateOf(const PlotDescription& d, MapState& state, std::string& error);
 
+// A description's critical point as a function of µ: a built-in family's,
+// or a formula's from its critical text (in mu and nu), or not-a-number
+// where the formula has none (it lies outside every picture).
+class CriticalPoint {
+ public:
+  explicit CriticalPoint(const PlotDescription& d);
+  double at(double mu);
+
+ private:
+  const Family* family_ = nullptr;
+  formula::Program program_;
+  double nu_ = 0;
+  bool none_ = true;
+};
+
 // A built-in family's f^n and Lyapunov mean, inline.
 template <class F>
 struct FamilySteps {

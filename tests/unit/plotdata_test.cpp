@@ -385,8 +385,7 @@ TEST_F(PlotDataTest, DiagonalContrastsWithTheBackground) {
       {"yellow", {1, 1, 0}, {0, 0, 0}},
   };
   for (const auto& k : cases) {
-    data->setDrawable();
-    glClearColor(k.background[0], k.background[1], k.background[2], 1);
+    data->setBackgroundColor(k.background.data());
     Rect all{0, 0, short(kHeight), short(kWidth)};
     Capture c = capture([&] { data->draw(all); });
     ASSERT_FALSE(c.segments.empty()) << k.name << ": expected the diagonal, found no segments";
@@ -395,7 +394,8 @@ TEST_F(PlotDataTest, DiagonalContrastsWithTheBackground) {
         << k.name << " background: expected the diagonal in (" << k.diagonal[0] << ", " << k.diagonal[1] << ", "
         << k.diagonal[2] << "), found (" << found[0] << ", " << found[1] << ", " << found[2] << ")";
   }
-  glClearColor(1, 1, 1, 1);
+  const float white[3] = {1, 1, 1};
+  data->setBackgroundColor(white);
 }
 
 // ---- registry ----

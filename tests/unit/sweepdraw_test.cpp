@@ -14,6 +14,7 @@
 
 #include "Sources/sweep.h"
 #include "Sources/sweepdraw.h"
+#include "Sources/windowcanvas.h"
 #include "plot_fixture.h"
 #include "toolbox/internal/Hooks.h"
 
@@ -342,7 +343,7 @@ TEST_F(ShadeTest, ASparserPixelIsShadedTowardsTheBackground) {
   const float blue[3] = {0, 0, 1};
   const float white[4] = {1, 1, 1, 1};
   const Image img = picture([&] {
-    BifurcationPixels pixels(*data, true, blue, white);
+    BifurcationPixels pixels(gridOf(*data), true, blue, white);
     pixels.column(0, 3.2);
     const double ys[] = {0.7, 0.7, 0.4, 0.7};
     pixels.points(ys, 4);

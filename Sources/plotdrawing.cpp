@@ -1,0 +1,358 @@
+// The drawing of plots from descriptions and of their pieces.
+#include "plotdrawing.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "aglFonts.h"
+#include "color.h"
+#include "planecolor.h"
+#include "sweep.h"
+#include "sweepdraw.h"
+
+namespace {
+
+std::string stopMessage(int done, int of, const char* what) {
+  char message[96];
+  std::snprintf(message, sizeof message, "Redraw stopped: %d of %d %s", done, of, what);
+  return message;
+}
+
+// The window coordinates of a map point, truncated (as
+// PlotData::windowCoordinates): lines and rectangles of the view.
+Point windowPoint(const core::PixelGrid& g, vect v) {
+  Point p;
+  p.h = narrowToInt16(truncateToInt32((v.x - g.xmn) * g.dh));
+  p.v = narrowToInt16(truncateToInt32((g.ymx - v.y) * g.dv));
+  return p;
+}
+
+void drawLine(const core::PixelGrid& g, vect v, vect w) {
+  const Point a = windowPoint(g, v);
+  const Point b = windowPoint(g, w);
+  glBegin(GL_LINES);
+  glVertex2i(a.h, a.v);
+  glVertex2i(b.h, b.v);
+  glEnd();
+}
+
+PlaneKind planeKindOf(core::PlaneKind kind) {
+  return kind == core::PlaneKind::tongues ? PlaneKind::tongues : PlaneKind::lyapunov;
+}
+
+// Presents while a plane's rows come: often enough to watch, rarely enough
+// that reading the framebuffer back costs little.
+constexpr auto kPlanePresentEvery = std::chrono::milliseconds(100);
+// How long the main thread waits for rows between looks at the keyboard.
+constexpr int kPlaneLookEveryMs = 20;
+
+struct Rgba {
+  uint8_t r, g, b, a;
+};
+
+// One row of plane pixels from its values, at window row `row`.
+void drawPlaneValues(PlaneKind kind, const std::vector<double>& values, int row, std::vector<Rgba>& pixels) {
+  pixels.resize(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    const PlaneRgb c = planeColor(kind, values[i]);
+    pixels[i] = Rgba{c.r, c.g, c.b, 255};
+  }
+  // The row's bottom-left corner: the projection has y down, one unit a pixel.
+  glRasterPos2i(0, row + 1);
+  glDrawPixels(GLsizei(pixels.size()), 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+}
+
+void drawKeyLabel(const char* text, int h, int v) {
+  glRasterPos2i(h, v);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%s", text);
+  drawCStringGL(buffer, 0);
+}
+
+}  // namespace
+
+AxisLabels axisLabels(core::PlotType type, bool tongues) {
+  switch (type) {
+    case core::PlotType::bifurcation: return AxisLabels{'m', 'x', 1, 0};
+    case core::PlotType::density: return AxisLabels{'x', 'r', 0, 1};
+    case core::PlotType::lyapunov: return AxisLabels{'m', 'l', 1, 1};
+    case core::PlotType::exitTime: return AxisLabels{'x', 't', 0, 0};
+    case core::PlotType::plane:
+      // omega and mu in the symbol font
+      return tongues ? AxisLabels{'W', 'm', 1, 1} : AxisLabels{'a', 'b', 0, 0};
+    case core::PlotType::cobweb:
+    default: return AxisLabels{'x', 'y', 0, 0};
+  }
+}
+
+bool drawCobwebWalk(const core::MapState& m, const PlotLook& look, const core::PixelGrid& picture,
+                    PlotCanvas& canvas) {
+  CobwebStaircase staircase(picture, look.color, m.x0);
+  const std::unique_ptr<core::Pace> pace = canvas.pace(m.n, [&] { staircase.present(); });
+  struct Steps {
+    CobwebStaircase& staircase;
+    bool point(SInt32, double x) {
+      staircase.step(x);
+      return true;
+    }
+  } sink{staircase};
+  SInt32 begun = 0;
+  const bool done = core::cobwebOrbit(m, *pace, sink, begun);
+  staircase.present();
+  if (!done) canvas.reportStop(stopMessage(int(begun), int(m.t), "steps"));
+  return done;
+}
+
+bool drawGraphOfF(const core::MapState& m, const PlotLook& look, const core::PixelGrid& picture,
+                  const core::PixelGrid& columns, PlotCanvas& canvas) {
+  VertexBatch graph(GL_LINE_STRIP, glRED);
+  const std::unique_ptr<core::Pace> pace = canvas.pace(m.n, [&] { graph.flush(); });
+  struct Graph {
+    const core::PixelGrid& picture;
+    VertexBatch& graph;
+    int drawn;  // columns drawn, from the right
+    void point(int, double x, double y) {
+      graph.add(vertexH(picture, x), vertexV(picture, y));
+      ++drawn;
+    }
+  } sink{picture, graph, 0};
+  const bool done = core::graphSweep(m, columns, *pace, sink);
+  graph.flush();
+  if (look.critical) drawCriticalLine(look.criticalAt(m.mu), picture);
+  if (!done) canvas.reportStop(stopMessage(sink.drawn, columns.width, "columns of the graph"));
+  return done;
+}
+
+void drawCriticalLine(double xCritical, const core::PixelGrid& picture) {
+  glColor3fv(glYELLOW);
+  drawLine(picture, vect{xCritical, picture.ymn}, vect{xCritical, picture.ymx});
+}
+
+bool drawBifurcation(const core::MapState& m, const PlotLook& look, const core::PixelGrid& picture,
+                     const core::PixelGrid& columns, PlotCanvas& canvas) {
+  BifurcationPixels pixels(picture, look.shade, look.color, look.background);
+  const std::unique_ptr<core::Pace> pace = canvas.pace(m.n, [&] { pixels.present(); });
+  const bool done = core::bifurcationSweep(m, columns, *pace, pixels);
+  pixels.finish();
+  if (look.critical) {
+    glBegin(GL_LINE_STRIP);
+    glColor3fv(glYELLOW);
+    for (int k = 0; k < columns.width; ++k) {
+      const double mu = columns.xAt(k);
+      glVertex2i(vertexH(picture, mu), vertexV(picture, look.criticalAt(mu)));
+    }
+    glEnd();
+  }
+  // The column under way when it stopped is drawn as far as it went.
+  if (!done) canvas.reportStop(stopMessage(pixels.columnsBegun() - 1, columns.width, "columns"));
+  return done;
+}
+
+bool drawLyapunov(const core::MapState& m, const PlotLook& look, const core::PixelGrid& picture,
+                  const core::PixelGrid& columns, PlotCanvas& canvas) {
+  // With t = 0 there is no average: not-a-number, which the strip puts far
+  // above the picture, so such a sweep shows no curve.
+  ExponentStrip strip(picture, look.color);
+  int drawn = 0;
+  struct Counting {
+    ExponentStrip& strip;
+    int& columns;
+    bool exponent(int k, double mu, double lambda) {
+      ++columns;
+      return strip.exponent(k, mu, lambda);
+    }
+  } sink{strip, drawn};
+  const std::unique_ptr<core::Pace> pace = canvas.pace(1, [&] { strip.present(); });
+  const bool done = core::lyapunovSweep(m, columns, true, *pace, sink);
+  strip.present();
+  if (!done) canvas.reportStop(stopMessage(drawn, columns.width, "columns"));
+  return done;
+}
+
+bool drawDensity(const core::MapState& m, const PlotLook& look, const core::PixelGrid& picture,
+                 const core::PixelGrid& columns, PlotCanvas& canvas) {
+  bool done;
+  SInt32 steps = 0;
+  {
+    DensityBars bars(picture, look.color);
+    std::vector<SInt32> counts;  // released at the end of this block
+    const std::unique_ptr<core::Pace> pace = canvas.pace(m.n, [&] { bars.present(); });
+    done = core::densitySweep(m, columns, *pace, counts, bars, steps);
+    bars.finish();
+  }
+  if (look.critical) drawCriticalLine(look.criticalAt(m.mu), picture);
+  if (!done) canvas.reportStop(stopMessage(int(steps), int(m.t), "steps"));
+  return done;
+}
+
+bool drawExitTime(const core::MapState& m, const PlotLook& look, const core::PixelGrid& picture,
+                  const core::PixelGrid& columns, PlotCanvas& canvas) {
+  ExitTimeBars bars(picture, look.color);
+  int drawn = 0;
+  struct Counting {
+    ExitTimeBars& bars;
+    int& columns;
+    bool exitTime(int k, double x, SInt32 steps) {
+      ++columns;
+      return bars.exitTime(k, x, steps);
+    }
+  } sink{bars, drawn};
+  const std::unique_ptr<core::Pace> pace = canvas.pace(m.n, [&] { bars.present(); });
+  // A column stopped part way would show a wrong count: it is left undrawn.
+  const bool done = core::exitTimeSweep(m, columns, *pace, sink);
+  bars.present();
+  if (look.critical) drawCriticalLine(look.criticalAt(m.mu), picture);
+  if (!done) canvas.reportStop(stopMessage(drawn, columns.width, "columns"));
+  return done;
+}
+
+void drawPlaneRows(const core::PlanePoint& point, const core::PixelGrid& picture, int firstRow, int endRow,
+                   PlotCanvas& canvas) {
+  const int first = std::max(firstRow, 0);
+  const int end = std::min(endRow, picture.height);
+  if (picture.width <= 0 || end <= first) return;
+  const PlaneKind kind = planeKindOf(point.kind);
+  const bool shown = canvas.shown();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glDisable(GL_COLOR_LOGIC_OP);
+
+  core::PlaneRunner runner(point, core::band(picture, first, end - first), core::planeThreads());
+  std::vector<core::PlaneRow> done;
+  std::vector<Rgba> pixels;
+  int drawn = 0;
+  bool stopped = false;
+  auto lastPresent = std::chrono::steady_clock::now();
+  for (bool going = true; going;) {
+    done.clear();
+    going = runner.take(done, kPlaneLookEveryMs);
+    for (const core::PlaneRow& r : done) drawPlaneValues(kind, r.values, r.row, pixels);
+    drawn += int(done.size());
+    if (going && canvas.stopRequested()) {
+      runner.stop();
+      stopped = true;
+    }
+    if (shown && going && std::chrono::steady_clock::now() - lastPresent >= kPlanePresentEvery) {
+      canvas.present();
+      lastPresent = std::chrono::steady_clock::now();
+    }
+  }
+  if (stopped) {
+    char message[96];
+    std::snprintf(message, sizeof message, "Plane stopped: %d of %d rows drawn", drawn, end - first);
+    canvas.reportStop(message);
+  }
+}
+
+void drawPlaneKey(core::PlaneKind planeKind, const core::PixelGrid& picture) {
+  const int width = std::min(160, picture.width / 2);
+  const int barHeight = 10;
+  const int h0 = picture.width - width - 12;
+  const int v0 = picture.height - 34;
+  if (width < 40 || v0 < 0) return;
+  const PlaneKind kind = planeKindOf(planeKind);
+  const double low = kind == PlaneKind::tongues ? 0 : kStableEnd;
+  const double high = kind == PlaneKind::tongues ? 1 : kChaoticEnd;
+  glDisable(GL_COLOR_LOGIC_OP);
+  // A white card under the key, so that its labels read on any picture.
+  glColor3f(1, 1, 1);
+  glRecti(h0 - 6, v0 - 4, h0 + width + 6, picture.height - 4);
+  std::vector<Rgba> pixels(static_cast<size_t>(width));
+  for (int i = 0; i < width; ++i) {
+    const PlaneRgb c = planeColor(kind, low + (high - low) * (i + 0.5) / width);
+    pixels[size_t(i)] = Rgba{c.r, c.g, c.b, 255};
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (int row = 0; row < barHeight; ++row) {
+    glRasterPos2i(h0, v0 + row + 1);
+    glDrawPixels(width, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  }
+  glColor3f(0, 0, 0);
+  const int labelV = v0 + barHeight + 13;
+  if (kind == PlaneKind::tongues) {
+    drawKeyLabel("0", h0, labelV);
+    drawKeyLabel("1/2", h0 + width / 2 - 8, labelV);
+    drawKeyLabel("1", h0 + width - 6, labelV);
+  } else {
+    const int zero = h0 + int(std::lround(width * (0 - low) / (high - low)));
+    drawKeyLabel("-2", h0, labelV);
+    drawKeyLabel("0", zero - 3, labelV);
+    drawKeyLabel("1", h0 + width - 6, labelV);
+  }
+}
+
+void drawAxes(const core::PixelGrid& g, const AxisLabels& labels) {
+  // Inverting makes the axes show on any background, and drawing them twice
+  // restores the picture.
+  glLogicOp(GL_INVERT);
+  glEnable(GL_COLOR_LOGIC_OP);
+  const double xo = (g.xmn < 0 && g.xmx > 0) ? 0 : g.xmn + 0.5 * (g.xmx - g.xmn);
+  const double yo = (g.ymn < 0 && g.ymx > 0) ? 0 : g.ymn + 0.5 * (g.ymx - g.ymn);
+  drawLine(g, vect{xo, g.ymn}, vect{xo, g.ymx});
+  drawLine(g, vect{g.xmn, yo}, vect{g.xmx, yo});
+  const Point p1 = windowPoint(g, vect{g.xmx, yo});
+  const Point p2 = windowPoint(g, vect{xo, g.ymx});
+  glRasterPos2d(p1.h - 10, p1.v + 10);
+  drawCharacter(labels.x, labels.xFont);
+  glRasterPos2d(p2.h - 10, p2.v + 10);
+  drawCharacter(labels.y, labels.yFont);
+  glDisable(GL_COLOR_LOGIC_OP);
+}
+
+void drawUnitSquare(const core::PixelGrid& g) {
+  glColor3fv(glGREEN);
+  const vect v{0, 0}, w{1, 1};
+  drawLine(g, v, vect{w.x, v.y});
+  drawLine(g, vect{w.x, v.y}, w);
+  drawLine(g, w, vect{v.x, w.y});
+  drawLine(g, vect{v.x, w.y}, v);
+}
+
+bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas) {
+  glClearColor(d.background[0], d.background[1], d.background[2], 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  const core::PixelGrid columns =
+      core::sweepColumns(area.right - area.left, area.left / picture.dh + picture.xmn, picture.dh);
+  bool done = true;
+  core::PlanePoint point;
+  if (d.plotType == core::PlotType::plane) {
+    std::string error;
+    if (!core::planePointOf(d, point, error)) return false;
+    drawPlaneRows(point, picture, area.top, area.bottom, canvas);
+  } else {
+    core::MapState m;
+    std::string error;
+    if (!core::mapStateOf(d, m, error)) return false;
+    core::CriticalPoint critical(d);
+    PlotLook look{d.color.data(), d.background.data(), d.shade, d.critical,
+                  [&critical](double mu) { return critical.at(mu); }};
+    switch (d.plotType) {
+      case core::PlotType::cobweb: {
+        // A stopped walk stops the whole redraw: the graph waits for the next.
+        done = drawCobwebWalk(m, look, picture, canvas) && drawGraphOfF(m, look, picture, columns, canvas);
+        // The diagonal must show on the plot's own background, whatever it is.
+        float diagonalColor[3];
+        contrastingColor(d.background.data(), diagonalColor);
+        glColor3fv(diagonalColor);
+        const double low = std::max(picture.xmn, picture.ymn);
+        const double high = std::min(picture.xmx, picture.ymx);
+        drawLine(picture, vect{low, low}, vect{high, high});
+        break;
+      }
+      case core::PlotType::bifurcation: done = drawBifurcation(m, look, picture, columns, canvas); break;
+      case core::PlotType::density: done = drawDensity(m, look, picture, columns, canvas); break;
+      case core::PlotType::lyapunov: done = drawLyapunov(m, look, picture, columns, canvas); break;
+      case core::PlotType::exitTime: done = drawExitTime(m, look, picture, columns, canvas); break;
+      default: break;
+    }
+  }
+  const bool tongues = d.plotType == core::PlotType::plane && point.kind == core::PlaneKind::tongues;
+  if (d.axes) drawAxes(picture, axisLabels(d.plotType, tongues));
+  if (d.plotType == core::PlotType::plane && d.axes) drawPlaneKey(point.kind, picture);
+  if (d.square) drawUnitSquare(picture);
+  return done;
+}
