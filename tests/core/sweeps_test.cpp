@@ -235,6 +235,24 @@ TEST(CoreSweeps, TheOrbitPointIsFOfTheCallsMade) {
   EXPECT_EQ(x, logisticPower(0.3, 3.9, 3 * done)) << "expected the point of the calls made";
 }
 
+TEST(CoreMapState, TheCriticalPointIsTheFamilysOrTheFormulasOrNone) {
+  core::PlotDescription cubic = core::defaultDescription(3);
+  core::CriticalPoint cubicCritical(cubic);
+  EXPECT_EQ(cubicCritical.at(2.7), core::findFamily(3)->critical(2.7)) << "expected the cubic family's critical point";
+  FormulaDefinition typed;
+  typed.text = "mu*x*(1-x)+nu";
+  typed.nu = 0.25;
+  typed.critical = "mu/8+nu";
+  core::PlotDescription withCritical = core::defaultDescription(core::kFormulaFamily, core::PlotType::cobweb, typed);
+  core::CriticalPoint formulaCritical(withCritical);
+  EXPECT_EQ(formulaCritical.at(4), 0.75) << "expected the critical text at mu = 4 and nu = 0.25";
+  typed.critical.clear();
+  core::PlotDescription without = core::defaultDescription(core::kFormulaFamily, core::PlotType::cobweb, typed);
+  core::CriticalPoint none(without);
+  EXPECT_TRUE(std::isnan(none.at(3))) << "expected not-a-number for a formula without a critical point, found "
+                                      << none.at(3);
+}
+
 TEST(CoreMapState, ADescriptionsMapStepsAsItsFamilyOrFormula) {
   core::PlotDescription d = core::defaultDescription(7);
   core::MapState circle;
