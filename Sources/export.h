@@ -1,19 +1,13 @@
-// The numbers behind a plot's picture as CSV: a header line, then one row a
-// value pair, in full double precision (the shortest form that reads back to
-// the same double) with '.' as decimal point whatever the locale.
-//   cobweb        t,x        the orbit drawn, x_0 = x0 to x_t
-//   bifurcation   mu,x       every point drawn, column by column
-//   density       bin_x,count  the count of every one-pixel bin
-//   lyapunov      mu,lambda  one exponent a column
-//   exit-time     x,steps    one count a column
-// The columns are the plot window's pixel columns at its present size.
-// Leaves out: drawing, files (the caller's stream).
+// The numbers behind a plot window's picture as CSV (the rows of
+// core/datarows.h): the columns are the plot window's pixel columns at its
+// present size. Leaves out: drawing, files (the caller's stream).
 #pragma once
 
 #include <cstdio>
 #include <string>
 
 #include "../maps.h"
+#include "core/datarows.h"
 
 // The header line of a plot type, without its line end.
 const char* dataHeader(plotEnum type);

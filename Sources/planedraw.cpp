@@ -38,21 +38,7 @@ core::PlanePoint planePointOf(PlotData& plot) {
   return p;
 }
 
-core::PixelGrid planeGridOf(PlotData& plot) {
-  Rect bounds;
-  GetLocalWindowBounds(plot.window(), bounds);
-  double xmn, xmx, ymn, ymx;
-  plot.getCoordinates(&xmn, &xmx, &ymn, &ymx);
-  core::PixelGrid g;
-  g.width = bounds.right - bounds.left;
-  g.height = bounds.bottom - bounds.top;
-  g.xmn = xmn;
-  g.ymx = ymx;
-  g.dh = plot.hScale();
-  g.dv = plot.vScale();
-  g.rows = g.height;
-  return g;
-}
+core::PixelGrid planeGridOf(PlotData& plot) { return gridOf(plot); }
 
 void planeStandardView(PlotData& plot, double& xmn, double& xmx, double& ymn, double& ymx) {
   const Map& m = *plot.map();
