@@ -1,14 +1,16 @@
 // AGL on EGL: every context is a Mesa OpenGL compatibility-profile context
 // on the surfaceless platform, so no display server is needed. A context
 // bound to a window draws into a framebuffer object the size of the window's
-// content; aglSwapBuffers copies that into the window's port.
+// content; aglSwapBuffers copies that into the window's port. A context set
+// off screen draws into a framebuffer object of the size given, and
+// aglSwapBuffers copies that into the caller's memory.
 //
 // Implemented: RGBA single-buffered pixel formats, contexts (shared display
-// lists only when a share context is passed), binding to a port, the current
-// context, following the port's size, a buffer rectangle (the framebuffer
-// then covers that part of the window only, so that a picture larger than
-// a framebuffer can be drawn in bands), presenting, error numbers. Bitmap
-// fonts are in AGLFont.cpp.
+// lists only when a share context is passed), binding to a port or to
+// memory, the current context, following the port's size, a buffer
+// rectangle (the framebuffer then covers that part of the window or picture
+// only, so that a picture larger than a framebuffer can be drawn in bands),
+// presenting, error numbers. Bitmap fonts are in AGLFont.cpp.
 // Left out: double buffering, depth buffers, full screen, pbuffers, and the
 // window's position (an offscreen framebuffer has none to follow).
 #include "AGL.h"
@@ -19,6 +21,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +41,13 @@ struct AGLContextRecord {
   // The port's window when bound, kept to notice that the window was disposed
   // before the context: then the port must not be touched any more.
   WindowRecord* window = nullptr;
+  // Set by aglSetOffScreen instead of a port: the picture's size and the
+  // caller's memory that aglSwapBuffers fills.
+  bool offscreen = false;
+  int offscreenWidth = 0;
+  int offscreenHeight = 0;
+  int rowBytes = 0;
+  unsigned char* baseAddr = nullptr;
   GLuint framebuffer = 0;
   GLuint renderbuffer = 0;
   int width = 0;
@@ -194,17 +204,48 @@ void deleteFramebuffer(AGLContextRecord& c) {
 }
 
 // The size the framebuffer should have: the buffer rectangle's when it is on,
-// else the port's.
-void wantedSize(const AGLContextRecord& c, const GrafPortRecord& port, int& width, int& height) {
+// else the drawable's (`drawableWidth` x `drawableHeight`).
+void wantedSize(const AGLContextRecord& c, int drawableWidth, int drawableHeight, int& width, int& height) {
   if (c.bufferRectOn) {
     width = c.bufferRect[2];
     height = c.bufferRect[3];
   } else {
-    width = port.image.width();
-    height = port.image.height();
+    width = drawableWidth;
+    height = drawableHeight;
   }
   width = std::max(width, 1);
   height = std::max(height, 1);
+}
+
+void wantedSize(const AGLContextRecord& c, const GrafPortRecord& port, int& width, int& height) {
+  wantedSize(c, port.image.width(), port.image.height(), width, height);
+}
+
+// Whether a buffer rectangle (x, y from the bottom-left, width, height) lies
+// inside a width x height picture.
+bool rectInside(const GLint* rect, int width, int height) {
+  return rect[0] >= 0 && rect[1] >= 0 && rect[2] > 0 && rect[3] > 0 && rect[0] <= width - rect[2] &&
+         rect[1] <= height - rect[3];
+}
+
+// Whether OpenGL can draw a width x height picture (its viewport) through a
+// framebuffer of fbWidth x fbHeight. Any context may be current.
+bool fitsOpenGl(int width, int height, int fbWidth, int fbHeight) {
+  GLint maxRenderbuffer = 0;
+  GLint maxViewport[2] = {0, 0};
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+  return width <= maxViewport[0] && height <= maxViewport[1] && fbWidth <= maxRenderbuffer &&
+         fbHeight <= maxRenderbuffer;
+}
+
+// After a failed allocation an offscreen context keeps no drawable: its
+// framebuffer's old pixels are gone, and nothing may reach the caller's
+// memory. The context is current.
+void leaveOffscreen(AGLContextRecord& c) {
+  deleteFramebuffer(c);
+  c.offscreen = false;
+  c.baseAddr = nullptr;
 }
 
 // The context's port, or null when it has none or its window is gone.
@@ -222,25 +263,76 @@ bool isDirectFormat(QImage::Format format) {
          format == QImage::Format_ARGB32_Premultiplied;
 }
 
+// The pack state belongs to the program; glReadPixels here needs rows
+// `rowLength` pixels apart (0: as wide as read), 4-byte aligned, and it is
+// put back afterwards.
+class PackRows {
+ public:
+  explicit PackRows(GLint rowLength) {
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment_);
+    glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength_);
+    glGetIntegerv(GL_PACK_SKIP_ROWS, &skipRows_);
+    glGetIntegerv(GL_PACK_SKIP_PIXELS, &skipPixels_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+  }
+  ~PackRows() {
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment_);
+    glPixelStorei(GL_PACK_ROW_LENGTH, rowLength_);
+    glPixelStorei(GL_PACK_SKIP_ROWS, skipRows_);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels_);
+  }
+  PackRows(const PackRows&) = delete;
+  PackRows& operator=(const PackRows&) = delete;
+
+ private:
+  GLint alignment_ = 4, rowLength_ = 0, skipRows_ = 0, skipPixels_ = 0;
+};
+
 // Reads the framebuffer's top-left `cols` x `rows` into the top-left of
 // `image` (32-bit pixels), rows in the order glReadPixels gives them.
 void readFramebuffer(const AGLContextRecord& c, QImage& image, int cols, int rows) {
-  GLint alignment, rowLength, skipRows, skipPixels;
-  glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-  glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
-  glGetIntegerv(GL_PACK_SKIP_ROWS, &skipRows);
-  glGetIntegerv(GL_PACK_SKIP_PIXELS, &skipPixels);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glPixelStorei(GL_PACK_ROW_LENGTH, GLint(image.bytesPerLine() / 4));
-  glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-  glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-  // BGRA as 8_8_8_8_REV is 0xAARRGGBB in a 32-bit word on any byte order,
-  // which is QImage's 32-bit layout, and Mesa's fast path.
-  glReadPixels(0, c.height - rows, cols, rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image.bits());
-  glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-  glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
-  glPixelStorei(GL_PACK_SKIP_ROWS, skipRows);
-  glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);
+  {
+    PackRows pack(GLint(image.bytesPerLine() / 4));
+    // BGRA as 8_8_8_8_REV is 0xAARRGGBB in a 32-bit word on any byte order,
+    // which is QImage's 32-bit layout, and Mesa's fast path.
+    glReadPixels(0, c.height - rows, cols, rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image.bits());
+  }
+  tb::agl::checkGl("aglSwapBuffers");
+}
+
+// Copies the whole framebuffer into the caller's memory of an offscreen
+// context: top row first, R, G, B, A bytes, alpha opaque as in a window.
+// GL's rows come bottom up in slices of a few megabytes, read the fast way
+// (as in readFramebuffer) and reordered on the way, so that neither the
+// caller's row length nor the alignment of its memory matters.
+void copyToMemory(const AGLContextRecord& c) {
+  constexpr size_t kSliceBytes = size_t(4) << 20;
+  const int cols = c.width;
+  const int rows = c.height;
+  const int sliceRows = int(std::clamp<size_t>(kSliceBytes / (size_t(4) * size_t(cols)), 1, size_t(rows)));
+  std::vector<std::uint32_t> slice(size_t(sliceRows) * size_t(cols));
+  {
+    PackRows pack(0);
+    for (int done = 0; done < rows;) {
+      const int count = std::min(sliceRows, rows - done);
+      glReadPixels(0, done, cols, count, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, slice.data());
+      for (int i = 0; i < count; ++i) {
+        const std::uint32_t* from = slice.data() + size_t(i) * size_t(cols);
+        unsigned char* to = c.baseAddr + size_t(rows - 1 - (done + i)) * size_t(c.rowBytes);
+        for (int x = 0; x < cols; ++x, to += 4) {
+          const std::uint32_t argb = from[x];
+          to[0] = static_cast<unsigned char>(argb >> 16);
+          to[1] = static_cast<unsigned char>(argb >> 8);
+          to[2] = static_cast<unsigned char>(argb);
+          to[3] = 0xFF;
+        }
+      }
+      done += count;
+    }
+  }
   tb::agl::checkGl("aglSwapBuffers");
 }
 
@@ -376,7 +468,9 @@ GLboolean aglSetDrawable(AGLContext ctx, AGLDrawable draw) {
     return GL_FALSE;
   }
   tb::agl::ContextScope scope(ctx);
-  if (draw == nullptr) {  // detaches the context from its window
+  ctx->offscreen = false;
+  ctx->baseAddr = nullptr;
+  if (draw == nullptr) {  // detaches the context from its window or memory
     deleteFramebuffer(*ctx);
     ctx->port = nullptr;
     ctx->window = nullptr;
@@ -405,18 +499,51 @@ GLboolean aglSetCurrentContext(AGLContext ctx) {
   return GL_TRUE;
 }
 
+GLboolean aglSetOffScreen(AGLContext ctx, GLsizei width, GLsizei height, GLsizei rowbytes, GLvoid* baseaddr) {
+  if (!isLiveContext(ctx)) {
+    setError(AGL_BAD_CONTEXT);
+    return GL_FALSE;
+  }
+  if (width <= 0 || height <= 0 || baseaddr == nullptr || rowbytes < 4LL * width ||
+      (ctx->bufferRectOn && !rectInside(ctx->bufferRect, width, height))) {
+    setError(AGL_BAD_VALUE);
+    return GL_FALSE;
+  }
+  tb::agl::ContextScope scope(ctx);
+  int fbWidth, fbHeight;
+  wantedSize(*ctx, width, height, fbWidth, fbHeight);
+  if (!fitsOpenGl(width, height, fbWidth, fbHeight)) {
+    setError(AGL_BAD_VALUE);
+    return GL_FALSE;
+  }
+  ctx->port = nullptr;
+  ctx->window = nullptr;
+  ctx->offscreen = true;
+  ctx->offscreenWidth = width;
+  ctx->offscreenHeight = height;
+  ctx->rowBytes = rowbytes;
+  ctx->baseAddr = static_cast<unsigned char*>(baseaddr);
+  if (!allocateFramebuffer(*ctx, fbWidth, fbHeight)) {
+    leaveOffscreen(*ctx);
+    setError(AGL_BAD_ALLOC);
+    return GL_FALSE;
+  }
+  return GL_TRUE;
+}
+
 AGLContext aglGetCurrentContext() { return aglState().current; }
 
 namespace {
 
 // Gives the context a framebuffer of the size its drawable (or its buffer
 // rectangle) wants, keeping the one it has when the size is the same.
-GLboolean fitFramebuffer(AGLContext ctx, GrafPortRecord& port) {
+GLboolean fitFramebuffer(AGLContext ctx, int drawableWidth, int drawableHeight) {
   int width, height;
-  wantedSize(*ctx, port, width, height);
+  wantedSize(*ctx, drawableWidth, drawableHeight, width, height);
   if (width == ctx->width && height == ctx->height) return GL_TRUE;
   tb::agl::ContextScope scope(ctx);
   if (!allocateFramebuffer(*ctx, width, height)) {
+    if (ctx->offscreen) leaveOffscreen(*ctx);
     setError(AGL_BAD_ALLOC);
     return GL_FALSE;
   }
@@ -430,17 +557,23 @@ GLboolean aglUpdateContext(AGLContext ctx) {
     setError(AGL_BAD_CONTEXT);
     return GL_FALSE;
   }
+  if (ctx->offscreen) return fitFramebuffer(ctx, ctx->offscreenWidth, ctx->offscreenHeight);
   GrafPortRecord* port = livePort(*ctx);
   if (port == nullptr) {
     setError(AGL_BAD_DRAWABLE);
     return GL_FALSE;
   }
-  return fitFramebuffer(ctx, *port);
+  return fitFramebuffer(ctx, port->image.width(), port->image.height());
 }
 
 void aglSwapBuffers(AGLContext ctx) {
   if (!isLiveContext(ctx)) {
     setError(AGL_BAD_CONTEXT);
+    return;
+  }
+  if (ctx->offscreen) {
+    tb::agl::ContextScope scope(ctx);
+    copyToMemory(*ctx);
     return;
   }
   GrafPortRecord* port = livePort(*ctx);
@@ -492,9 +625,23 @@ namespace {
 
 // Reallocates the framebuffer after the buffer rectangle changed.
 GLboolean followBufferRect(AGLContext ctx) {
+  if (ctx->offscreen) return fitFramebuffer(ctx, ctx->offscreenWidth, ctx->offscreenHeight);
   GrafPortRecord* port = livePort(*ctx);
   if (port == nullptr) return GL_TRUE;  // sized when a drawable is set
-  return fitFramebuffer(ctx, *port);
+  return fitFramebuffer(ctx, port->image.width(), port->image.height());
+}
+
+// Whether an offscreen context can draw through a framebuffer of the buffer
+// rectangle `rect` (or of its whole picture, for null): the rectangle lies
+// inside the picture, and OpenGL makes framebuffers of its size. Other
+// contexts accept any rectangle.
+bool offscreenAccepts(AGLContext ctx, const GLint* rect) {
+  if (!ctx->offscreen) return true;
+  const int width = ctx->offscreenWidth;
+  const int height = ctx->offscreenHeight;
+  if (rect != nullptr && !rectInside(rect, width, height)) return false;
+  tb::agl::ContextScope scope(ctx);
+  return rect != nullptr ? fitsOpenGl(width, height, rect[2], rect[3]) : fitsOpenGl(width, height, width, height);
 }
 
 }  // namespace
@@ -506,6 +653,10 @@ GLboolean aglSetInteger(AGLContext ctx, GLenum pname, const GLint* params) {
   }
   if (pname != AGL_BUFFER_RECT || params == nullptr || params[2] <= 0 || params[3] <= 0) {
     setError(AGL_BAD_ATTRIBUTE);
+    return GL_FALSE;
+  }
+  if (ctx->bufferRectOn && !offscreenAccepts(ctx, params)) {
+    setError(AGL_BAD_VALUE);
     return GL_FALSE;
   }
   std::copy(params, params + 4, ctx->bufferRect);
@@ -521,6 +672,10 @@ GLboolean aglEnable(AGLContext ctx, GLenum pname) {
     setError(AGL_BAD_ATTRIBUTE);
     return GL_FALSE;
   }
+  if (!offscreenAccepts(ctx, ctx->bufferRect)) {
+    setError(AGL_BAD_VALUE);
+    return GL_FALSE;
+  }
   ctx->bufferRectOn = true;
   return followBufferRect(ctx);
 }
@@ -532,6 +687,10 @@ GLboolean aglDisable(AGLContext ctx, GLenum pname) {
   }
   if (pname != AGL_BUFFER_RECT) {
     setError(AGL_BAD_ATTRIBUTE);
+    return GL_FALSE;
+  }
+  if (ctx->bufferRectOn && !offscreenAccepts(ctx, nullptr)) {
+    setError(AGL_BAD_VALUE);
     return GL_FALSE;
   }
   ctx->bufferRectOn = false;

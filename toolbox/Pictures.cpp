@@ -146,6 +146,26 @@ void ClosePicture() {
   recordings().erase(port);
 }
 
+std::vector<char> EncodePNG(const void* rgba, int width, int height, int rowBytes) {
+  if (rgba == nullptr || width <= 0 || height <= 0 || rowBytes < 4LL * width) return {};
+  // RGBA bytes are Qt's RGBA8888 on any byte order; not premultiplied, so
+  // that translucent pixels keep their colour. Qt reads memory in place only
+  // with 32-bit aligned rows, which are copied otherwise.
+  const auto* bytes = static_cast<const uchar*>(rgba);
+  QImage image;
+  if (rowBytes % 4 == 0 && reinterpret_cast<quintptr>(bytes) % 4 == 0) {
+    image = QImage(bytes, width, height, rowBytes, QImage::Format_RGBA8888);
+  } else {
+    image = QImage(width, height, QImage::Format_RGBA8888);
+    if (image.isNull()) return {};
+    for (int y = 0; y < height; ++y)
+      std::memcpy(image.scanLine(y), bytes + qsizetype(y) * rowBytes, size_t(width) * 4);
+  }
+  if (image.isNull()) return {};
+  const QByteArray png = encodePng(image);
+  return std::vector<char>(png.constData(), png.constData() + png.size());
+}
+
 void KillPicture(PicHandle pic) {
   // A picture still open somewhere stops recording with it.
   for (auto it = recordings().begin(); it != recordings().end();) {

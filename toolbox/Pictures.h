@@ -12,7 +12,10 @@
 // Left out: recording of text, erasing, painting, inverting and regions
 // (those draw as usual while a picture is open), the PICT opcode format,
 // transfer modes other than srcCopy, bitmaps that are not ports' own.
+// Added: EncodePNG, a PNG file of pixels in memory.
 #pragma once
+
+#include <vector>
 
 #include "MacTypes.h"
 #include "QuickDraw.h"
@@ -35,3 +38,9 @@ enum { srcCopy = 0 };
 const BitMap* GetPortBitMapForCopyBits(CGrafPtr port);
 void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect, short mode,
               RgnHandle maskRgn);
+
+// The bytes of a PNG file of width x height pixels in memory: rows top
+// first, rowBytes bytes apart, 4 bytes a pixel in the order R, G, B, A (as
+// aglSetOffScreen's memory). The file is byte for byte the one a picture of
+// the same pixels holds. Empty when the sizes are wrong or memory ran out.
+std::vector<char> EncodePNG(const void* rgba, int width, int height, int rowBytes);

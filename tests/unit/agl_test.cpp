@@ -740,3 +740,349 @@ TEST_F(AglTest, BufferRectRefusesWhatItCannotBe) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Offscreen contexts: drawing into memory without a window
+
+namespace {
+
+// One pixel of offscreen memory as #RRGGBBAA.
+std::string rgbaAt(const std::vector<unsigned char>& memory, int rowBytes, int h, int v) {
+  const unsigned char* p = memory.data() + size_t(v) * size_t(rowBytes) + size_t(h) * 4;
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X%02X", p[0], p[1], p[2], p[3]);
+  return text;
+}
+
+std::string rgbaOf(QRgb c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X%02X", qRed(c), qGreen(c), qBlue(c), qAlpha(c));
+  return text;
+}
+
+constexpr unsigned char kUntouched = 0xA5;
+
+// A context drawing offscreen into memory of its own (rows of rowBytes, one
+// spare row after the picture, all filled with kUntouched), current, with
+// the program's pixel projection.
+class Offscreen {
+ public:
+  Offscreen(int width, int height, int rowBytes = 0)
+      : width(width), height(height), rowBytes(rowBytes > 0 ? rowBytes : 4 * width),
+        memory(size_t(this->rowBytes) * size_t(height + 1), kUntouched) {
+    ctx = newContext();
+    ok = aglSetOffScreen(ctx, width, height, this->rowBytes, memory.data());
+    aglSetCurrentContext(ctx);
+    usePixelProjection(width, height);
+  }
+  ~Offscreen() { aglDestroyContext(ctx); }
+  Offscreen(const Offscreen&) = delete;
+  Offscreen& operator=(const Offscreen&) = delete;
+
+  void present() {
+    glFlush();
+    aglSwapBuffers(ctx);
+  }
+  std::string at(int h, int v) const { return rgbaAt(memory, rowBytes, h, v); }
+  // Pixels of the picture that are not `rgba`.
+  int countOther(const std::string& rgba) const {
+    int count = 0;
+    for (int v = 0; v < height; ++v)
+      for (int h = 0; h < width; ++h) count += at(h, v) != rgba;
+    return count;
+  }
+  // Bytes outside the picture's pixels (row padding, the spare row) that
+  // were written.
+  int strayBytes() const {
+    int count = 0;
+    for (size_t i = 0; i < memory.size(); ++i) {
+      const bool inPicture = i < size_t(rowBytes) * size_t(height) && int(i % size_t(rowBytes)) < 4 * width;
+      count += !inPicture && memory[i] != kUntouched;
+    }
+    return count;
+  }
+
+  int width;
+  int height;
+  int rowBytes;
+  std::vector<unsigned char> memory;
+  AGLContext ctx = nullptr;
+  bool ok = false;
+};
+
+struct RowBytesCase {
+  const char* name;
+  int rowBytes;  // 0: 4 * width
+};
+
+TEST_F(AglTest, OffscreenContextDrawsKnownPixelsIntoMemoryTopRowFirstInRgba) {
+  const std::vector<RowBytesCase> cases = {
+      {"rows packed", 0}, {"rows padded to 16 bytes more", 4 * 37 + 16}, {"rows of an odd length", 4 * 37 + 3}};
+  for (const RowBytesCase& c : cases) {
+    Offscreen off(37, 23, c.rowBytes);
+    ASSERT_TRUE(off.ok) << c.name << ": expected aglSetOffScreen to succeed";
+    EXPECT_EQ(aglGetCurrentContext(), off.ctx) << c.name;
+    // Exact eighth-bit colours; alpha 0 must still arrive opaque.
+    glClearColor(10 / 255.0f, 20 / 255.0f, 30 / 255.0f, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3ub(200, 100, 50);
+    fillPixel(0, 0);
+    fillPixel(36, 22);
+    glColor3ub(1, 2, 3);
+    fillPixel(5, 1);
+    off.present();
+    EXPECT_EQ(off.at(0, 0), "#C86432FF") << c.name << ": the top-left pixel is the first in memory";
+    EXPECT_EQ(off.at(36, 22), "#C86432FF") << c.name << ": the bottom-right pixel ends the last row";
+    EXPECT_EQ(off.at(5, 1), "#010203FF") << c.name << ": (5, 1), in the second row";
+    EXPECT_EQ(off.at(5, 21), "#0A141EFF") << c.name << ": (5, 21), the same column from the bottom, is background";
+    EXPECT_EQ(off.countOther("#0A141EFF"), 3) << c.name << ": expected all but the three pixels background";
+    EXPECT_EQ(off.strayBytes(), 0) << c.name << ": bytes written beside the picture's pixels";
+  }
+}
+
+TEST_F(AglTest, TwoOffscreenContextsStayApart) {
+  Offscreen first(20, 10);
+  Offscreen second(8, 30);
+  ASSERT_TRUE(first.ok && second.ok) << "expected both contexts off screen";
+  aglSetCurrentContext(first.ctx);
+  usePixelProjection(20, 10);
+  clearTo(1, 0, 0);
+  aglSetCurrentContext(second.ctx);
+  usePixelProjection(8, 30);
+  clearTo(0, 1, 1);
+  glColor3f(0, 0, 0);
+  fillPixel(7, 29);
+  // Copying a context that is not current leaves the current one alone.
+  first.present();
+  EXPECT_EQ(aglGetCurrentContext(), second.ctx) << "current context after copying another";
+  second.present();
+  EXPECT_EQ(first.countOther("#FF0000FF"), 0) << "first context: expected all red";
+  EXPECT_EQ(second.countOther("#00FFFFFF"), 1) << "second context: expected all cyan but one pixel";
+  EXPECT_EQ(second.at(7, 29), "#000000FF") << "second context: its own black pixel";
+  EXPECT_EQ(first.strayBytes() + second.strayBytes(), 0) << "bytes written outside each picture";
+}
+
+TEST_F(AglTest, OffscreenModeEndsWithTheNextDrawable) {
+  Offscreen off(16, 16);
+  ASSERT_TRUE(off.ok);
+  EXPECT_TRUE(aglUpdateContext(off.ctx)) << "an offscreen context keeps its size on update";
+  clearTo(1, 0, 0);
+  off.present();
+  ASSERT_EQ(off.countOther("#FF0000FF"), 0) << "expected the memory red";
+
+  // Bound to a window, the context presents there and leaves the memory be.
+  GLWindow window(16, 16);
+  ASSERT_TRUE(aglSetDrawable(off.ctx, GetWindowPort(window.window)));
+  aglSetCurrentContext(off.ctx);
+  usePixelProjection(16, 16);
+  clearTo(0, 0, 1);
+  off.present();
+  EXPECT_EQ(countPixels(window.image(), 0xFF0000FF), 16 * 16) << "expected the window blue";
+  EXPECT_EQ(off.countOther("#FF0000FF"), 0) << "expected the memory still red";
+
+  // Back off screen, then detached: nothing to present into.
+  ASSERT_TRUE(aglSetOffScreen(off.ctx, 16, 16, 64, off.memory.data()));
+  ASSERT_TRUE(aglSetDrawable(off.ctx, nullptr));
+  aglSwapBuffers(off.ctx);
+  EXPECT_EQ(aglGetError(), GLenum(AGL_BAD_DRAWABLE)) << "presenting a detached context";
+  EXPECT_EQ(off.countOther("#FF0000FF"), 0) << "expected the memory still red after detaching";
+}
+
+struct BandCase {
+  const char* name;
+  std::vector<QRect> parts;  // of the picture, top-down coordinates
+};
+
+// The scene of the band tests, in window coordinates of a 64 x 48 picture.
+void drawScene() {
+  clearTo(1, 1, 1);
+  glColor3f(0, 0, 1);
+  glBegin(GL_LINES);
+  glVertex2i(0, 0);
+  glVertex2i(64, 48);
+  glVertex2i(3, 40);
+  glVertex2i(60, 7);
+  glEnd();
+  glColor3f(1, 0, 0);
+  glBegin(GL_TRIANGLES);
+  glVertex2i(10, 5);
+  glVertex2i(50, 20);
+  glVertex2i(20, 44);
+  glEnd();
+  glColor3f(0, 0.5f, 0);
+  glPointSize(1);
+  glBegin(GL_POINTS);
+  for (int v = 1; v < 48; v += 6) glVertex2f(61.5f, v + 0.5f);
+  glEnd();
+}
+
+TEST_F(AglTest, BufferRectBandsOffScreenJoinIntoTheWhole) {
+  constexpr int kWidth = 64, kHeight = 48;
+  Offscreen whole(kWidth, kHeight);
+  ASSERT_TRUE(whole.ok);
+  drawScene();
+  whole.present();
+  ASSERT_GT(whole.countOther("#FFFFFFFF"), 100) << "expected the scene to draw";
+
+  const std::vector<BandCase> cases = {
+      {"three bands", {QRect(0, 0, 64, 16), QRect(0, 16, 64, 16), QRect(0, 32, 64, 16)}},
+      {"bands of 1, 30 and 17 rows", {QRect(0, 0, 64, 1), QRect(0, 1, 64, 30), QRect(0, 31, 64, 17)}},
+      {"four tiles", {QRect(0, 0, 40, 20), QRect(40, 0, 24, 20), QRect(0, 20, 40, 28), QRect(40, 20, 24, 28)}},
+  };
+  for (const BandCase& c : cases) {
+    std::vector<unsigned char> joined(size_t(4 * kWidth * kHeight), kUntouched);
+    // Room for the largest part only: a part's memory holds that part alone.
+    std::vector<unsigned char> part(size_t(4 * kWidth * 30), kUntouched);
+    AGLContext ctx = newContext();
+    for (size_t i = 0; i < c.parts.size(); ++i) {
+      const QRect r = c.parts[i];
+      const GLint rect[4] = {r.x(), kHeight - r.y() - r.height(), r.width(), r.height()};
+      ASSERT_TRUE(aglSetInteger(ctx, AGL_BUFFER_RECT, rect)) << c.name << ", part " << i;
+      if (i == 0) {
+        // Enabled first: no framebuffer of the whole picture is needed.
+        ASSERT_TRUE(aglEnable(ctx, AGL_BUFFER_RECT)) << c.name;
+        ASSERT_TRUE(aglSetOffScreen(ctx, kWidth, kHeight, 4 * kWidth, part.data())) << c.name;
+        aglSetCurrentContext(ctx);
+      }
+      glViewport(-rect[0], -rect[1], kWidth, kHeight);
+      glLoadIdentity();
+      gluOrtho2D(0, kWidth, kHeight, 0);
+      drawScene();
+      glFlush();
+      std::fill(part.begin(), part.end(), kUntouched);
+      aglSwapBuffers(ctx);
+      for (int row = 0; row < r.height(); ++row)
+        std::copy_n(part.begin() + 4 * kWidth * row, 4 * r.width(),
+                    joined.begin() + 4 * (kWidth * (r.y() + row) + r.x()));
+      for (size_t b = size_t(4 * kWidth * r.height()); b < part.size(); ++b)
+        ASSERT_EQ(part[b], kUntouched) << c.name << ", part " << i << ": byte " << b << " below its rows written";
+    }
+    EXPECT_TRUE(aglDisable(ctx, AGL_BUFFER_RECT)) << c.name;
+    aglDestroyContext(ctx);
+    int differing = 0;
+    std::string first;
+    for (int v = 0; v < kHeight; ++v)
+      for (int h = 0; h < kWidth; ++h) {
+        const std::string expected = whole.at(h, v), found = rgbaAt(joined, 4 * kWidth, h, v);
+        if (expected == found) continue;
+        if (differing++ == 0)
+          first = "(" + std::to_string(h) + ", " + std::to_string(v) + ") " + found + " instead of " + expected;
+      }
+    EXPECT_EQ(differing, 0) << c.name << ": expected the parts joined to equal the whole, first difference " << first;
+  }
+}
+
+TEST_F(AglTest, OffscreenFontLabelEqualsTheWindowsPixelForPixel) {
+  constexpr int kWidth = 128, kHeight = 64;
+  // "mu = 3.83" in Monaco with the Greek from Symbol, and a bold Monaco line.
+  auto drawLabel = [](AGLContext ctx) {
+    const GLuint monaco = glGenLists(256), symbol = glGenLists(256), bold = glGenLists(256);
+    EXPECT_TRUE(aglUseFont(ctx, kFontIDMonaco, normal, 12, 0, 256, GLint(monaco)));
+    EXPECT_TRUE(aglUseFont(ctx, kFontIDSymbol, normal, 12, 0, 256, GLint(symbol)));
+    EXPECT_TRUE(aglUseFont(ctx, kFontIDMonaco, bold, 12, 0, 256, GLint(bold)));
+    clearTo(1, 1, 1);
+    glColor3f(0, 0, 0);
+    glRasterPos2i(6, 20);
+    glCallList(symbol + 'm');
+    for (const char* p = " = 3.83 "; *p != '\0'; ++p) glCallList(monaco + static_cast<unsigned char>(*p));
+    glCallList(symbol + 'l');
+    glColor3f(0.8f, 0.2f, 0.4f);
+    glRasterPos2i(6, 50);
+    for (const char* p = "Wgj|"; *p != '\0'; ++p) glCallList(bold + static_cast<unsigned char>(*p));
+  };
+  GLWindow window(kWidth, kHeight);
+  drawLabel(window.ctx);
+  window.present();
+  Offscreen off(kWidth, kHeight);
+  ASSERT_TRUE(off.ok);
+  drawLabel(off.ctx);
+  off.present();
+
+  ASSERT_GT(countPixels(window.image(), kBlack), 30) << "expected the window's label to draw";
+  int differing = 0;
+  std::string first;
+  for (int v = 0; v < kHeight; ++v)
+    for (int h = 0; h < kWidth; ++h) {
+      const std::string expected = rgbaOf(window.pixel(h, v)), found = off.at(h, v);
+      if (expected == found) continue;
+      if (differing++ == 0)
+        first = "(" + std::to_string(h) + ", " + std::to_string(v) + ") " + found + " instead of " + expected;
+    }
+  EXPECT_EQ(differing, 0) << "expected the offscreen label equal to the window's, first difference " << first;
+}
+
+struct BadOffscreenCase {
+  const char* name;
+  std::function<GLboolean(AGLContext ctx, AGLContext dead, unsigned char* memory)> call;
+  GLenum expectError;
+};
+
+TEST_F(AglTest, BadOffscreenSizesFailWithTheirErrorNumberAndChangeNothing) {
+  Offscreen off(12, 8);
+  ASSERT_TRUE(off.ok);
+  GLint maxViewport[2] = {0, 0};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+  const GLsizei tooWide = maxViewport[0] + 1, tooHigh = maxViewport[1] + 1;
+  const std::vector<BadOffscreenCase> cases = {
+      {"width 0", [](AGLContext c, AGLContext, unsigned char* m) { return aglSetOffScreen(c, 0, 8, 48, m); },
+       AGL_BAD_VALUE},
+      {"negative height", [](AGLContext c, AGLContext, unsigned char* m) { return aglSetOffScreen(c, 12, -1, 48, m); },
+       AGL_BAD_VALUE},
+      {"rows shorter than the width",
+       [](AGLContext c, AGLContext, unsigned char* m) { return aglSetOffScreen(c, 12, 8, 47, m); }, AGL_BAD_VALUE},
+      {"no memory", [](AGLContext c, AGLContext, unsigned char*) { return aglSetOffScreen(c, 12, 8, 48, nullptr); },
+       AGL_BAD_VALUE},
+      {"wider than OpenGL draws",
+       [tooWide](AGLContext c, AGLContext, unsigned char* m) { return aglSetOffScreen(c, tooWide, 1, 4 * tooWide, m); },
+       AGL_BAD_VALUE},
+      {"higher than OpenGL draws",
+       [tooHigh](AGLContext c, AGLContext, unsigned char* m) { return aglSetOffScreen(c, 1, tooHigh, 4, m); },
+       AGL_BAD_VALUE},
+      {"a row length that overflows",
+       [](AGLContext c, AGLContext, unsigned char* m) { return aglSetOffScreen(c, 0x40000000, 1, 0x7FFFFFFF, m); },
+       AGL_BAD_VALUE},
+      {"a destroyed context",
+       [](AGLContext, AGLContext dead, unsigned char* m) { return aglSetOffScreen(dead, 12, 8, 48, m); },
+       AGL_BAD_CONTEXT},
+      {"a buffer rect beyond the right edge",
+       [](AGLContext c, AGLContext, unsigned char*) {
+         const GLint rect[4] = {4, 0, 9, 8};
+         return GLboolean(aglSetInteger(c, AGL_BUFFER_RECT, rect) && aglEnable(c, AGL_BUFFER_RECT));
+       },
+       AGL_BAD_VALUE},
+      {"a buffer rect below the bottom",
+       [](AGLContext c, AGLContext, unsigned char*) {
+         const GLint rect[4] = {0, -1, 12, 4};
+         return GLboolean(aglSetInteger(c, AGL_BUFFER_RECT, rect) && aglEnable(c, AGL_BUFFER_RECT));
+       },
+       AGL_BAD_VALUE},
+      {"an enabled buffer rect moved outside",
+       [](AGLContext c, AGLContext, unsigned char*) {
+         const GLint inside[4] = {0, 0, 12, 4}, outside[4] = {0, 5, 12, 4};
+         const bool enabled = aglSetInteger(c, AGL_BUFFER_RECT, inside) && aglEnable(c, AGL_BUFFER_RECT);
+         const GLboolean moved = aglSetInteger(c, AGL_BUFFER_RECT, outside);
+         aglDisable(c, AGL_BUFFER_RECT);
+         return GLboolean(!enabled || moved);
+       },
+       AGL_BAD_VALUE},
+  };
+  // Memory these calls are given, to be left untouched.
+  std::vector<unsigned char> other(64, kUntouched);
+  for (const BadOffscreenCase& c : cases) {
+    AGLContext dead = newContext();
+    aglDestroyContext(dead);
+    EXPECT_FALSE(c.call(off.ctx, dead, other.data())) << c.name << ": expected the call to fail";
+    EXPECT_EQ(aglGetError(), c.expectError) << c.name;
+    // The context still draws into its own memory at its own size.
+    aglSetCurrentContext(off.ctx);
+    clearTo(0, 1, 0);
+    off.present();
+    EXPECT_EQ(aglGetError(), GLenum(AGL_NO_ERROR)) << c.name << ": presenting afterwards";
+    EXPECT_EQ(off.countOther("#00FF00FF"), 0) << c.name << ": expected the context's own memory all green";
+    EXPECT_EQ(std::count(other.begin(), other.end(), kUntouched), 64) << c.name << ": the other memory was written";
+    clearTo(0, 0, 0);
+    off.present();
+  }
+}
+
+}  // namespace

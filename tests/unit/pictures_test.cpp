@@ -1,14 +1,17 @@
 // Pictures and CopyBits: recording into a picture instead of drawing,
 // frames, drawing a picture back, running out of memory, and pixel copies
-// with scaling and a mask.
+// with scaling and a mask. PNG files of RGBA rows in memory: the same bytes
+// as a picture of the same pixels.
 #include "toolbox/Pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "Sources/render.h"
 #include "toolbox/Carbon.h"
 #include "toolbox/internal/Memory.h"
 #include "toolbox/internal/Pictures.h"
@@ -160,6 +163,121 @@ TEST_F(PictureTest, CopyBitsScalesAndFollowsTheMask) {
   DisposeRgn(mask);
   CopyBits(bits(), bits(), &from, &to, 3, nullptr);
   EXPECT_EQ(kBlue, window->port.image.pixel(37, 5) | 0xFF000000u) << "transfer modes other than srcCopy copy nothing";
+}
+
+// ---------------------------------------------------------------------------
+// PNG files of RGBA rows
+
+// Rows [first, first + count) of an image as RGBA bytes, rows `rowBytes`
+// apart from `offset` bytes into the memory on; the bytes between are 0x5A.
+std::vector<unsigned char> rgbaRows(const QImage& image, int first, int count, int rowBytes, size_t offset = 0) {
+  std::vector<unsigned char> memory(offset + size_t(rowBytes) * size_t(count), 0x5A);
+  for (int v = 0; v < count; ++v) {
+    for (int h = 0; h < image.width(); ++h) {
+      const QRgb c = image.pixel(h, first + v);
+      unsigned char* p = memory.data() + offset + size_t(v) * size_t(rowBytes) + size_t(h) * 4;
+      p[0] = uchar(qRed(c));
+      p[1] = uchar(qGreen(c));
+      p[2] = uchar(qBlue(c));
+      p[3] = uchar(qAlpha(c));
+    }
+  }
+  return memory;
+}
+
+// The PNG file a picture of the port's rows [first, first + count) holds,
+// taken as a picture of a window's rows is taken for a saved file.
+std::vector<char> pictureOfRows(WindowPtr window, int first, int count) {
+  SetPortWindowPort(window);
+  const short width = short(window->port.image.width());
+  const Rect rows{short(first), 0, short(first + count), width};
+  PicHandle pic = OpenPicture(&rows);
+  if (pic == nullptr) return {};
+  const BitMap* bits = GetPortBitMapForCopyBits(GetWindowPort(window));
+  CopyBits(bits, bits, &rows, &rows, srcCopy, nullptr);
+  ClosePicture();
+  const char* bytes = reinterpret_cast<const char*>(*pic);
+  std::vector<char> png(bytes + sizeof(Picture), bytes + GetHandleSize(reinterpret_cast<Handle>(pic)));
+  KillPicture(pic);
+  return png;
+}
+
+struct PngCase {
+  const char* name;
+  int first;
+  int count;
+  int padding;    // bytes after each row's pixels
+  size_t offset;  // of the first row in its memory: 1 misaligns it
+};
+
+TEST_F(PictureTest, PngOfRgbaRowsIsThePicturesOwnFile) {
+  // Every pixel its own colour, so that any pixel out of place shows.
+  QImage& image = window->port.image;
+  for (int v = 0; v < image.height(); ++v)
+    for (int h = 0; h < image.width(); ++h) image.setPixel(h, v, qRgb(h * 4, v * 6, (h * v) % 256));
+  const std::vector<PngCase> cases = {
+      {"all rows, packed", 0, 40, 0, 0},
+      {"rows 10 to 24", 10, 15, 0, 0},
+      {"all rows, each padded by 8 bytes", 0, 40, 8, 0},
+      {"rows of an odd length in misaligned memory", 3, 30, 3, 1},
+      {"the last row alone", 39, 1, 0, 0},
+  };
+  for (const PngCase& c : cases) {
+    const int rowBytes = 4 * 60 + c.padding;
+    const std::vector<char> expected = pictureOfRows(window, c.first, c.count);
+    ASSERT_GT(expected.size(), 8u) << c.name << ": expected the picture's PNG";
+    const std::vector<unsigned char> memory = rgbaRows(image, c.first, c.count, rowBytes, c.offset);
+    const std::vector<char> png = EncodePNG(memory.data() + c.offset, 60, c.count, rowBytes);
+    EXPECT_EQ(png.size(), expected.size()) << c.name << ": expected as many bytes as the picture's file";
+    EXPECT_TRUE(png == expected) << c.name << ": expected the picture's own bytes";
+  }
+}
+
+TEST_F(PictureTest, PngOfRgbaRowsKeepsEveryPixelAndRefusesWrongSizes) {
+  // Translucent pixels keep their colour: nothing is premultiplied.
+  const unsigned char pixels[2 * 8] = {255, 0, 0, 255, 10, 20, 30, 128, 1, 2, 3, 0, 200, 100, 50, 255};
+  const std::vector<char> png = EncodePNG(pixels, 2, 2, 8);
+  const QImage decoded = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), int(png.size()), "PNG")
+                             .convertToFormat(QImage::Format_RGBA8888);
+  ASSERT_EQ(decoded.size(), QSize(2, 2)) << "expected a 2 x 2 image back";
+  for (int v = 0; v < 2; ++v)
+    EXPECT_EQ(0, std::memcmp(decoded.constScanLine(v), pixels + 8 * v, 8))
+        << "row " << v << ": expected the RGBA bytes given, found others";
+
+  struct Wrong {
+    const char* name;
+    const void* rgba;
+    int width, height, rowBytes;
+  };
+  for (const Wrong& w : {Wrong{"no pixels", nullptr, 2, 2, 8}, Wrong{"width 0", pixels, 0, 2, 8},
+                         Wrong{"negative height", pixels, 2, -1, 8}, Wrong{"rows shorter than the width", pixels, 2, 2, 7}})
+    EXPECT_TRUE(EncodePNG(w.rgba, w.width, w.height, w.rowBytes).empty()) << w.name << ": expected no file";
+}
+
+// The rows of a drawn plot as RGBA memory give the very file that a saved
+// picture of the plot's window has.
+TEST(PngOfAPlotTest, RgbaRowsGiveTheFileOfPictureRowsAsPng) {
+  constexpr int kWidth = 90;
+  constexpr int kHeight = 70;
+  PlotSettings settings;
+  settings.type = bifurcationPlot;
+  settings.axes = true;
+  settings.critical = true;
+  PlotData* plot = openHiddenPlot(settings, kWidth, kHeight);
+  ASSERT_NE(plot, nullptr) << "expected a hidden plot";
+  std::string error;
+  ASSERT_TRUE(drawRows(*plot, 0, kHeight, error)) << error;
+  const QImage image = GetWindowPort(plot->window())->image.copy();
+  struct Rows {
+    int first, count;
+  };
+  for (const Rows r : {Rows{0, kHeight}, Rows{20, 33}}) {
+    const std::vector<char> expected = pictureRowsAsPng(*plot, r.first, r.count);
+    const std::vector<unsigned char> memory = rgbaRows(image, r.first, r.count, 4 * kWidth);
+    EXPECT_TRUE(EncodePNG(memory.data(), kWidth, r.count, 4 * kWidth) == expected)
+        << "rows " << r.first << " to " << r.first + r.count - 1 << ": expected the bytes of pictureRowsAsPng";
+  }
+  closeHiddenPlot(plot);
 }
 
 }  // namespace
