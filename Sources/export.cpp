@@ -33,15 +33,18 @@ long long dataRowCount(PlotData& plot) { return core::dataRowCount(describePlot(
 std::string csvNumber(double v) { return core::csvNumber(v); }
 
 DataOutcome writePlotData(PlotData& plot, std::FILE* out, int part, int parts) {
-  const core::PlotDescription d = describePlot(plot);
-  // The sweeps' pace is the drawing's, as the drawing's; the plane's looks
-  // between its rows.
+  return writeDescriptionData(describePlot(plot), gridOf(plot), out, part, parts);
+}
+
+DataOutcome writeDescriptionData(const core::PlotDescription& d, const core::PixelGrid& grid, std::FILE* out,
+                                 int part, int parts) {
+  // The sweeps' pace is the drawing's; the plane's looks between its rows.
   std::unique_ptr<core::Pace> pace;
   if (d.plotType == core::PlotType::plane)
     pace = std::make_unique<CancelPace>();
   else
     pace = std::make_unique<SweepPace>(d.n);
-  switch (core::writeDataRows(d, gridOf(plot), out, part, parts, *pace)) {
+  switch (core::writeDataRows(d, grid, out, part, parts, *pace)) {
     case core::DataRowsOutcome::written: return DataOutcome::written;
     case core::DataRowsOutcome::stopped: return DataOutcome::stopped;
     case core::DataRowsOutcome::failed:

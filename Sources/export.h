@@ -24,5 +24,9 @@ enum class DataOutcome { written, failed, stopped };
 // should not keep them.
 DataOutcome writePlotData(PlotData& plot, std::FILE* out, int part = 1, int parts = 1);
 
+// The same for a description on a grid of pixels, without a window.
+DataOutcome writeDescriptionData(const core::PlotDescription& d, const core::PixelGrid& grid, std::FILE* out,
+                                 int part = 1, int parts = 1);
+
 // One number as the CSV writes it.
 std::string csvNumber(double v);

@@ -2,11 +2,15 @@
 #include "render.h"
 
 #include <GL/glext.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "aglFonts.h"
+#include "events.h"
+#include "sweep.h"
 #include "text.h"
 #include "windows.h"
 
@@ -17,6 +21,143 @@ namespace {
 constexpr long long kBandBytes = 256LL << 20;
 
 }  // namespace
+
+std::unique_ptr<core::Pace> QuietCanvas::pace(int32_t stepsPerCall, std::function<void()>) {
+  return std::make_unique<SweepPace>(stepsPerCall);
+}
+
+bool QuietCanvas::stopRequested() { return userCancel(); }
+
+namespace {
+
+// The largest picture and framebuffer this OpenGL draws; false with the
+// reason when width x height is beyond them.
+bool fitsOpenGL(int width, int height, GLint& maxRenderbuffer, std::string& error) {
+  GLint maxViewport[2] = {0, 0};
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+  if (width > maxRenderbuffer || width > maxViewport[0] || height > maxViewport[1]) {
+    error = "OpenGL here draws at most " + std::to_string(std::min<int>(maxRenderbuffer, maxViewport[0])) + "x" +
+            std::to_string(maxViewport[1]) + " pixels";
+    return false;
+  }
+  return true;
+}
+
+// An OpenGL context of its own, without a window, and its label fonts.
+class PictureContext {
+ public:
+  PictureContext() {
+    const GLint attrib[] = {AGL_RGBA, AGL_NONE, AGL_NONE};
+    AGLPixelFormat fmt = aglChoosePixelFormat(nullptr, 0, attrib);
+    if (fmt == nullptr) return;
+    ctx_ = aglCreateContext(fmt, nullptr);
+    aglDestroyPixelFormat(fmt);
+  }
+  ~PictureContext() {
+    if (ctx_ == nullptr) return;
+    aglSetCurrentContext(ctx_);
+    if (fonts_) deleteFonts();
+    aglDestroyContext(ctx_);
+  }
+  PictureContext(const PictureContext&) = delete;
+  PictureContext& operator=(const PictureContext&) = delete;
+  AGLContext get() const { return ctx_; }
+  // Makes it current, with its fonts; the fonts are made once.
+  void use() {
+    aglSetCurrentContext(ctx_);
+    if (!fonts_) {
+      createFonts(1);
+      fontBase_[0] = gFont[0];
+      fontBase_[1] = gFont[1];
+      fonts_ = true;
+    }
+    gFont[0] = fontBase_[0];
+    gFont[1] = fontBase_[1];
+  }
+
+ private:
+  AGLContext ctx_ = nullptr;
+  bool fonts_ = false;
+  GLuint fontBase_[2] = {0, 0};
+};
+
+// The window-pixel projection of a width x height picture, one pixel a
+// unit, y down, with the viewport moved `bottomUp` pixels down (a band's
+// place), as a plot window of that size at a backing scale of 1 has it.
+void fitToPicture(int width, int height, int bottomUp) {
+  glViewport(0, -bottomUp, width, height);
+  glLoadIdentity();
+  gluOrtho2D(0, width, height, 0);
+  glLineWidth(1);
+  glPointSize(1);
+}
+
+}  // namespace
+
+bool renderPicture(const core::PlotDescription& d, int width, int height, int firstRow, int rowCount,
+                   PlotCanvas& canvas, std::vector<char>& png, std::string& error,
+                   const std::function<void(int)>& progress) {
+  PictureContext context;
+  if (context.get() == nullptr) {
+    error = "OpenGL could not be set up";
+    return false;
+  }
+  context.use();
+  GLint maxRenderbuffer = 0;
+  if (!fitsOpenGL(width, height, maxRenderbuffer, error)) return false;
+  std::vector<unsigned char> rgba;
+  try {
+    rgba.resize(size_t(width) * 4 * size_t(rowCount));
+  } catch (const std::bad_alloc&) {
+    error = "no memory for the picture";
+    return false;
+  }
+  const core::PixelGrid grid = core::pixelGrid(d.xmn, d.xmx, d.ymn, d.ymx, width, height);
+  const int bandRows = int(std::clamp<long long>(kBandBytes / (4LL * width), 1, maxRenderbuffer));
+  AGLContext ctx = context.get();
+  if (firstRow == 0 && rowCount == height && rowCount <= bandRows) {
+    // The whole picture at once, as a window's update draws it.
+    if (!aglSetOffScreen(ctx, width, height, width * 4, rgba.data())) {
+      error = "OpenGL has no memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
+      return false;
+    }
+    context.use();
+    fitToPicture(width, height, 0);
+    drawPlot(d, grid, Rect{0, 0, short(height), short(width)}, canvas);
+    glFlush();
+    aglSwapBuffers(ctx);
+    if (progress) progress(rowCount);
+  } else {
+    for (int done = 0; done < rowCount;) {
+      const int rows = std::min(bandRows, rowCount - done);
+      const int top = firstRow + done;
+      const int bottomUp = height - top - rows;  // the band's lowest row, counted from the bottom
+      const GLint rect[4] = {0, bottomUp, width, rows};
+      if (!aglSetInteger(ctx, AGL_BUFFER_RECT, rect) || !aglEnable(ctx, AGL_BUFFER_RECT) ||
+          !aglSetOffScreen(ctx, width, height, width * 4, rgba.data() + size_t(done) * width * 4)) {
+        error = "OpenGL has no memory for a band of " + std::to_string(rows) + " rows";
+        return false;
+      }
+      context.use();
+      // The picture's viewport, moved so that the band's rows fall in the
+      // framebuffer: every vertex keeps the place it has in the whole.
+      fitToPicture(width, height, bottomUp);
+      // The band's rows: plots computed row by row compute only these.
+      drawPlot(d, grid, Rect{short(top), 0, short(top + rows), short(width)}, canvas);
+      glFlush();
+      aglSwapBuffers(ctx);
+      done += rows;
+      if (progress) progress(done);
+    }
+  }
+  png = EncodePNG(rgba.data(), width, rowCount, width * 4);
+  if (png.empty()) {
+    error = "no memory for the picture";
+    return false;
+  }
+  return true;
+}
 
 core::PlotDescription describeSettings(const PlotSettings& s) {
   const bool typed = s.family == kFormulaFamily && s.formula.has_value();

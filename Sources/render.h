@@ -1,7 +1,8 @@
-// Plots drawn away from the screen: render's settings of a plot, a hidden
-// plot window showing a description at any size from 16 x 16 to
-// 16384 x 16384, drawn whole or in horizontal bands by the plot's own
-// drawing code, and its picture as PNG bytes.
+// Plots drawn away from the screen: render's settings of a plot, and a
+// description's picture at any size from 16 x 16 to 16384 x 16384, drawn
+// whole or in horizontal bands by the drawing unit into memory, as PNG
+// bytes; also a hidden plot window showing a description, a window's
+// picture to compare with.
 // Leaves out: reading settings from a command line (renderargs.h), writing
 // files (outputfile.h), the numbers behind a plot (export.h).
 #pragma once
@@ -15,6 +16,7 @@
 #include "../maps.h"
 #include "describeplot.h"
 #include "formulamap.h"
+#include "plotdrawing.h"
 
 inline constexpr int kSmallestPictureSide = 16;
 
@@ -49,8 +51,31 @@ core::PlotDescription describeSettings(const PlotSettings& settings);
 // Every setting of a plot as it is now: its description, all given.
 PlotSettings plotSettingsOf(PlotData& plot);
 
+// The rows [firstRow, firstRow + rowCount) of the description's width x
+// height picture as a PNG file's bytes, drawn by the drawing unit into an
+// OpenGL context of its own that draws into memory: no window, no port, no
+// log. Drawn in as many bands as the framebuffer's size and memory need,
+// each pixel for pixel as the whole; each band done calls progress with the
+// rows done so far. The canvas is told of a stop. False with a reason when
+// the picture is too large for OpenGL or memory ran out.
+bool renderPicture(const core::PlotDescription& description, int width, int height, int firstRow, int rowCount,
+                   PlotCanvas& canvas, std::vector<char>& png, std::string& error,
+                   const std::function<void(int)>& progress = {});
+
+// A canvas that shows nothing while it draws and tells nobody of a stop,
+// for pictures made for a file; Command-period still stops it.
+class QuietCanvas : public PlotCanvas {
+ public:
+  std::unique_ptr<core::Pace> pace(int32_t stepsPerCall, std::function<void()> drawPending) override;
+  bool stopRequested() override;
+  bool shown() const override { return false; }
+  void present() override {}
+  void reportStop(const std::string&) override {}
+};
+
 // A hidden plot window with content width x height showing the
-// description; null when no window or context could be made.
+// description; null when no window or context could be made. The tests
+// hold pictures without a window to these.
 PlotData* openHiddenPlot(const core::PlotDescription& description, int width, int height);
 PlotData* openHiddenPlot(const PlotSettings& settings, int width, int height);
 void closeHiddenPlot(PlotData* plot);

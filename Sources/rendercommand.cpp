@@ -85,8 +85,7 @@ int runRender(int argc, char** argv) {
   // Mesa loads on a thread of its own while the labels' glyphs are made.
   aglBeginSetUp();
   prepareFonts();
-  PlotData* plot = openHiddenPlot(request.settings, request.width, request.height);
-  if (plot == nullptr) return fail("OpenGL could not be set up", 1);
+  const core::PlotDescription description = describeSettings(request.settings);
 
   int firstRow = 0, rowCount = 0;
   tileRows(request.height, request.tileIndex, request.tileCount, firstRow, rowCount);
@@ -94,17 +93,20 @@ int runRender(int argc, char** argv) {
   constexpr int kDrawShare = 80;
   Progress progress(100);
   if (!request.picturePath.empty()) {
-    if (!drawRows(*plot, firstRow, rowCount, error,
-                  [&](int done) { progress.set(done * kDrawShare / rowCount); })) {
+    QuietCanvas canvas;
+    std::vector<char> png;
+    if (!renderPicture(description, request.width, request.height, firstRow, rowCount, canvas, png, error,
+                       [&](int done) { progress.set(done * kDrawShare / rowCount); })) {
       return fail(error, 1);
     }
-    const std::vector<char> png = pictureRowsAsPng(*plot, firstRow, rowCount);
-    if (png.empty()) return fail("no memory for the picture", 1);
     progress.set(90);
     if (!picture.write(png.data(), png.size(), error) || !picture.commit(error)) return fail(error, 1);
   }
   if (!request.dataPath.empty()) {
-    if (writePlotData(*plot, data.stream(), request.tileIndex, request.tileCount) != DataOutcome::written) {
+    const core::PixelGrid grid = core::pixelGrid(description.xmn, description.xmx, description.ymn, description.ymx,
+                                                 request.width, request.height);
+    if (writeDescriptionData(description, grid, data.stream(), request.tileIndex, request.tileCount) !=
+        DataOutcome::written) {
       data.discard();
       return fail(data.failure(), 1);
     }

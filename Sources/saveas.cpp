@@ -18,24 +18,23 @@ void tell(const std::string& message) {
   CFRelease(text);
 }
 
-// Draws the plot's description in a hidden window of the given size and
-// writes the picture; false with a reason.
+// A picture being saved shows nothing while it is drawn; a stop is told in
+// the log and the status line, as a window's.
+class SavingCanvas : public QuietCanvas {
+ public:
+  void reportStop(const std::string& message) override {
+    printToText("%s", message.c_str());
+    ShowStatusMessage(message.c_str());
+  }
+};
+
+// Draws the plot's description at the given size and writes the picture;
+// false with a reason.
 bool writePicture(const core::PlotDescription& description, int width, int height, const std::string& path,
                   std::string& error) {
-  PlotData* hidden = openHiddenPlot(description, width, height);
-  if (hidden == nullptr) {
-    error = "OpenGL could not be set up";
-    return false;
-  }
-  bool ok = drawRows(*hidden, 0, height, error);
+  SavingCanvas canvas;
   std::vector<char> png;
-  if (ok) png = pictureRowsAsPng(*hidden, 0, height);
-  closeHiddenPlot(hidden);
-  if (!ok) return false;
-  if (png.empty()) {
-    error = "no memory for the picture";
-    return false;
-  }
+  if (!renderPicture(description, width, height, 0, height, canvas, png, error)) return false;
   OutputFile file;
   return file.open(path, error) && file.write(png.data(), png.size(), error) && file.commit(error);
 }

@@ -1,13 +1,40 @@
-// `vantor render` without its process: a hidden 700x700 plot in the default
-// settings of each plot type drawn and encoded as PNG, the work a render
-// does between start-up and writing its file.
+// `vantor render` without its process: a 700x700 picture of the default
+// description of each plot type drawn into memory and encoded as PNG, the
+// work a render does between start-up and writing its file; beside it the
+// same through a hidden plot window, as render drew before.
 #include <benchmark/benchmark.h>
 
 #include "Sources/render.h"
 
 namespace {
 
+const char* typeName(int64_t type) {
+  return type == cobWebPlot        ? "cobweb"
+         : type == bifurcationPlot ? "bifurcation"
+         : type == densityPlot     ? "density"
+         : type == lyapunovPlot    ? "lyapunov"
+                                   : "exit time";
+}
+
 void BM_RenderToPng(benchmark::State& state) {
+  PlotSettings settings;
+  settings.type = plotEnum(state.range(0));
+  const core::PlotDescription description = describeSettings(settings);
+  for (auto _ : state) {
+    QuietCanvas canvas;
+    std::vector<char> png;
+    std::string error;
+    renderPicture(description, 700, 700, 0, 700, canvas, png, error);
+    benchmark::DoNotOptimize(png);
+  }
+  state.SetLabel(typeName(state.range(0)));
+}
+BENCHMARK(BM_RenderToPng)
+    ->DenseRange(cobWebPlot, exitTimePlot)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_RenderThroughAHiddenWindow(benchmark::State& state) {
   PlotSettings settings;
   settings.type = plotEnum(state.range(0));
   for (auto _ : state) {
@@ -17,13 +44,9 @@ void BM_RenderToPng(benchmark::State& state) {
     benchmark::DoNotOptimize(pictureRowsAsPng(*plot, 0, 700));
     closeHiddenPlot(plot);
   }
-  state.SetLabel(state.range(0) == cobWebPlot        ? "cobweb"
-                 : state.range(0) == bifurcationPlot ? "bifurcation"
-                 : state.range(0) == densityPlot     ? "density"
-                 : state.range(0) == lyapunovPlot    ? "lyapunov"
-                                                     : "exit time");
+  state.SetLabel(typeName(state.range(0)));
 }
-BENCHMARK(BM_RenderToPng)
+BENCHMARK(BM_RenderThroughAHiddenWindow)
     ->DenseRange(cobWebPlot, exitTimePlot)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
