@@ -416,7 +416,8 @@ py::array_t<double> planeOf(core::PlotDescription& d, const py::object& xRange, 
     py::gil_scoped_release release;
     core::PlaneRunner runner(point, grid, core::planeThreads());
     std::vector<core::PlaneRow> rows;
-    while (runner.take(rows, 20)) {
+    for (bool more = true; more;) {
+      more = runner.take(rows, 20);
       for (const core::PlaneRow& row : rows)
         std::memcpy(values + size_t(row.row) * size_t(wh[0]), row.values.data(), sizeof(double) * size_t(wh[0]));
       rows.clear();
