@@ -5,9 +5,11 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -228,15 +230,21 @@ core::MapState mapState(const core::PlotDescription& d) {
 // ---- Ctrl+C ----
 
 // A pace that looks for a pending KeyboardInterrupt (or any signal handler's
-// exception) at each check-in, with the interpreter's lock held for the
-// look alone; the computation runs without it.
+// exception) with the interpreter's lock held for the look alone; the
+// computation runs without it. Taking the lock costs microseconds and a sweep
+// checks in at every column, so it looks once every few milliseconds only.
 class InterruptPace : public core::Pace {
  public:
-  explicit InterruptPace(int32_t stepsPerCall) : Pace(stepsPerCall) {}
+  static constexpr std::chrono::milliseconds kBetweenLooks{5};
+
+  explicit InterruptPace(int32_t stepsPerCall) : Pace(stepsPerCall), last_(std::chrono::steady_clock::now()) {}
   bool interrupted() const { return interrupted_; }
 
  protected:
   bool checkIn() override {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < kBetweenLooks) return false;
+    last_ = now;
     py::gil_scoped_acquire gil;
     if (PyErr_CheckSignals() != 0) {
       interrupted_ = true;
@@ -252,6 +260,7 @@ class InterruptPace : public core::Pace {
   [[noreturn]] void rethrow() { throw std::move(*error_); }
 
  private:
+  std::chrono::steady_clock::time_point last_;
   bool interrupted_ = false;
   std::unique_ptr<py::error_already_set> error_;
 };
@@ -272,12 +281,44 @@ T* data(py::array_t<T>& a) {
   return a.mutable_data();
 }
 
+// A new array, a large one in memory of its own asked for as huge pages:
+// fresh pages are otherwise faulted in 4 KB at a time, which on a virtual
+// machine costs more than the sweep that fills them.
+template <class T>
+py::array_t<T> freshArray(std::vector<py::ssize_t> shape) {
+  size_t count = 1;
+  for (const py::ssize_t side : shape) count *= size_t(side);
+  const size_t bytes = count * sizeof(T);
+  constexpr size_t kHuge = size_t(2) << 20;
+  if (bytes < kHuge / 2) return py::array_t<T>(shape);
+  const size_t length = (bytes + kHuge - 1) / kHuge * kHuge;
+  void* mapped = mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return py::array_t<T>(shape);
+  // Aligned to a huge page, the rest given back.
+  const auto begin = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t start = (begin + kHuge - 1) & ~uintptr_t(kHuge - 1);
+  if (start > begin) munmap(mapped, start - begin);
+  if (begin + kHuge > start) munmap(reinterpret_cast<void*>(start + length), begin + kHuge - start);
+  void* memory = reinterpret_cast<void*>(start);
+  madvise(memory, length, MADV_HUGEPAGE);
+  struct Mapping {
+    void* memory;
+    size_t length;
+  };
+  py::capsule owner(new Mapping{memory, length}, [](void* p) {
+    const auto* m = static_cast<Mapping*>(p);
+    munmap(m->memory, m->length);
+    delete m;
+  });
+  return py::array_t<T>(shape, static_cast<T*>(memory), owner);
+}
+
 // ---- the plots ----
 
 py::array_t<double> orbit(const MapArgs& a) {
   const core::PlotDescription d = describe(a, core::PlotType::cobweb);
   const core::MapState m = mapState(d);
-  py::array_t<double> out(py::ssize_t(m.t) + 1);
+  py::array_t<double> out = freshArray<double>({py::ssize_t(m.t) + 1});
   double* x = data(out);
   x[0] = m.x0;
   struct Sink {
@@ -303,7 +344,7 @@ py::tuple bifurcation(const MapArgs& a, const py::object& muRange, const py::obj
   const core::MapState m = mapState(d);
   const core::PixelGrid g = columnsGrid(d, columnsOf(columns));
   const py::ssize_t count = py::ssize_t(g.width) * m.t;
-  py::array_t<double> mus(count), xs(count);
+  py::array_t<double> mus = freshArray<double>({count}), xs = freshArray<double>({count});
   struct Sink {
     double* mus;
     double* xs;
@@ -409,7 +450,7 @@ py::array_t<double> planeOf(core::PlotDescription& d, const py::object& xRange, 
   std::string error;
   if (!core::planePointOf(d, point, error)) valueError(utf8Of(error));
   const core::PixelGrid grid = core::planeGridOf(d, wh[0], wh[1]);
-  py::array_t<double> out({py::ssize_t(wh[1]), py::ssize_t(wh[0])});
+  py::array_t<double> out = freshArray<double>({py::ssize_t(wh[1]), py::ssize_t(wh[0])});
   double* values = data(out);
   bool interrupted = false;
   {
