@@ -37,7 +37,7 @@ def assert_same_numbers(found, expected, what):
     expected = np.asarray(expected, dtype=np.float64)
     assert found.shape == expected.shape, "%s: expected shape %s, found %s" % (what, expected.shape, found.shape)
     same = (found == expected) | (np.isnan(found) & np.isnan(expected))
-    same &= np.signbit(found) == np.signbit(expected) | np.isnan(found)
+    same &= (np.signbit(found) == np.signbit(expected)) | np.isnan(found)
     if not same.all():
         k = np.flatnonzero(~same.ravel())[0]
         pytest.fail("%s: %d numbers differ; the first at %d: expected %r, found %r" % (
