@@ -57,7 +57,7 @@ def bifurcation_figures(runs):
     v, p = statistics.median(ours), statistics.median(theirs)
     print("vantor.bifurcation() defaults:          %8.2f ms" % (v * 1e3))
     print("bifurcation_numpy.py compute part:      %8.2f ms" % (p * 1e3))
-    print("vantor is %.1fx faster" % (p / v))
+    print("numpy's time over vantor's: %.2f" % (p / v))
 
 
 def overhead_figures():
