@@ -2,6 +2,7 @@
 // std::from_chars: '.' whatever the locale, and the whole word or nothing.
 #include "renderargs.h"
 
+#include "core/checks.h"
 #include "outputfile.h"
 #include "plane.h"
 
@@ -65,16 +66,6 @@ std::string utf8Of(const std::string& macRoman) {
   return ok ? std::string(buffer.data()) : macRoman;
 }
 
-// Why an ordered range cannot be shown, or nothing: its extent must be a
-// finite number that still gives finite pixels per unit.
-std::string extentProblem(double low, double high, const char* lowName, const char* highName) {
-  const std::string extent = std::string(highName) + " - " + lowName;
-  if (!std::isfinite(high - low)) return "too far apart to show (" + extent + " is not a finite number)";
-  if (!std::isfinite(kLargestPictureSide / (high - low)))
-    return "too close together to show (" + extent + " is too small)";
-  return "";
-}
-
 bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::string& error);
 
 }  // namespace
@@ -109,7 +100,7 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
     std::string word;
     if (!value(option, word)) return false;
     if (!readDouble(word, out) || !std::isfinite(out)) {
-      error = option + ": expected a finite number, found '" + word + "'";
+      error = core::finiteMessage(option, word);
       return false;
     }
     return true;
@@ -118,8 +109,8 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
     std::string word;
     if (!value(option, word)) return false;
     long long v = 0;
-    if (!readLong(word, v) || v < low || v > std::numeric_limits<SInt32>::max()) {
-      error = option + ": expected a whole number from " + std::to_string(low) + " to 2147483647, found '" + word + "'";
+    if (!readLong(word, v) || !core::wholeIsInRange(v, low)) {
+      error = core::wholeMessage(option, low, word);
       return false;
     }
     out = SInt32(v);
@@ -154,15 +145,8 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
   bool mapGiven = false;
   auto range = [&](const std::string& option, double& low, double& high) {
     if (!finite(option, low) || !finite(option, high)) return false;
-    if (!(low < high)) {
-      error = option + ": expected LOW < HIGH";
-      return false;
-    }
-    if (const std::string problem = extentProblem(low, high, "LOW", "HIGH"); !problem.empty()) {
-      error = option + ": These bounds are " + problem;
-      return false;
-    }
-    return true;
+    error = core::rangeProblem(option, low, high);
+    return error.empty();
   };
   for (; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -241,31 +225,16 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
       for (double& v : b) {
         if (!finite(arg, v)) return false;
       }
-      if (!(b[0] < b[1] && b[2] < b[3])) {
-        error = arg + ": expected XMIN < XMAX and YMIN < YMAX";
-        return false;
-      }
-      if (const std::string problem = extentProblem(b[0], b[1], "XMIN", "XMAX"); !problem.empty()) {
-        error = arg + ": XMIN and XMAX are " + problem;
-        return false;
-      }
-      if (const std::string problem = extentProblem(b[2], b[3], "YMIN", "YMAX"); !problem.empty()) {
-        error = arg + ": YMIN and YMAX are " + problem;
-        return false;
-      }
-      if (!viewIsShowable(b[0], b[1], b[2], b[3])) {
-        error = arg + ": these bounds are too close together or too far apart to show";
-        return false;
-      }
+      error = core::boundsProblem(arg, b);
+      if (!error.empty()) return false;
       s.bounds = b;
     } else if (arg == "--size") {
       if (!value(arg, word)) return false;
       const size_t x = word.find('x');
       long long w = 0, h = 0;
       if (x == std::string::npos || !readLong(word.substr(0, x), w) || !readLong(word.substr(x + 1), h) ||
-          w < kSmallestPictureSide || h < kSmallestPictureSide || w > kLargestPictureSide ||
-          h > kLargestPictureSide) {
-        error = arg + ": expected WIDTHxHEIGHT from 16x16 to 16384x16384, found '" + word + "'";
+          !core::pictureSizeIsGood(w, h)) {
+        error = core::pictureSizeMessage(arg, word);
         return false;
       }
       r.width = int(w);
@@ -319,15 +288,10 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
     // Unless --mu says otherwise, µ lies three quarters into its range (3
     // of the default 0 to 4).
     definition.mu = definition.muLow + 0.75 * (definition.muHigh - definition.muLow);
-    std::string message;
-    DefinitionPart part = DefinitionPart::none;
-    if (!checkFormulaDefinition(definition, message, &part)) {
-      const char* option = part == DefinitionPart::critical ? "--critical-point"
-                           : part == DefinitionPart::formula ? "--formula"
-                           : part == DefinitionPart::muRange ? "--mu-range"
-                                                       : "--x-range";
-      // One line: the problem and its column, without the caret's lines.
-      error = std::string(option) + ": " + utf8Of(message.substr(0, message.find('\n')));
+    const std::string problem =
+        core::formulaProblem(definition, "--formula", "--critical-point", "--mu-range", "--x-range");
+    if (!problem.empty()) {
+      error = utf8Of(problem);
       return false;
     }
     s.family = kFormulaFamily;

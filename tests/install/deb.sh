@@ -19,6 +19,12 @@ for file in ./usr/bin/vantor ./usr/share/applications/org.vantor.Vantor.desktop 
   ./usr/share/doc/vantor/copyright; do
   grep -q " $file\$" "$work/contents.txt" || fail "expected $file in the package, found: $(awk '{print $6}' "$work/contents.txt" | tr '\n' ' ')"
 done
+# The Python module, where the system's interpreter looks under /usr.
+if [ -d "$build/python/vantor" ]; then
+  site=$(/usr/bin/python3 -c 'import sys; print("./usr/lib/python%d.%d/dist-packages/vantor" % sys.version_info[:2])')
+  grep -q " $site/__init__.py\$" "$work/contents.txt" || fail "expected $site/__init__.py in the package, found none"
+  grep -q " $site/_core\..*\.so\$" "$work/contents.txt" || fail "expected the compiled module in $site, found none"
+fi
 [ "$(dpkg-deb -f "$deb" Package)" = vantor ] || fail "expected the package vantor, found $(dpkg-deb -f "$deb" Package)"
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6gui6 libegl1 qt6-qpa-plugins; do

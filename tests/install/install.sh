@@ -86,4 +86,17 @@ for option in $(grep -o -- '--[a-z][a-z0-9-]*' "$work/help.txt" | sort -u); do
   grep -q -- "$(printf '%s' "$option" | sed 's/-/\\\\-/g')" "$share/man/man1/vantor.1" ||
     fail "expected the manual page to describe $option, found it missing"
 done
+# The Python module, where the system's interpreter looks for that prefix's
+# packages; its pictures come from the installed program.
+if [ -d "$build/python/vantor" ]; then
+  sitepath=$(/usr/bin/python3 -c 'import site, sys; print(":".join(site.getsitepackages([sys.argv[1]])))' "$prefix")
+  (cd "$work/elsewhere" && env -u VANTOR_PROGRAM PYTHONPATH="$sitepath" PATH=/usr/bin:/bin /usr/bin/python3 -c '
+import sys, vantor
+assert vantor.__file__.startswith(sys.argv[1]), "expected the installed module, found " + vantor.__file__
+assert vantor.program() == sys.argv[1] + "/bin/vantor", "expected the installed program, found " + vantor.program()
+assert len(vantor.orbit(t=10)) == 11
+assert vantor.render(plot="lyapunov", size=(32, 32)).to_numpy().shape[:2] == (32, 32)
+' "$prefix" >"$work/python.log" 2>&1) ||
+    { cat "$work/python.log"; fail "expected the installed Python module to run with the installed program, found the failure above"; }
+fi
 echo "install: the installed program ran its script from another folder; desktop entry, metainfo, icons and manual page are in place"

@@ -1,0 +1,639 @@
+// The Python module's compiled part, vantor._core: the plots' numbers as
+// numpy arrays, computed by the core with the arithmetic and the pixel grid
+// `vantor render --data` uses, so that the arrays equal its CSV bit for bit.
+// It links the core alone: no Qt, no OpenGL, no display.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/checks.h"
+#include "core/families.h"
+#include "core/formula/formula.h"
+#include "core/grid.h"
+#include "core/mapstate.h"
+#include "core/pace.h"
+#include "core/plane.h"
+#include "core/plotdescription.h"
+#include "core/sweeps.h"
+#include "core/view.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// vantor.FormulaError, a ValueError with the formula and the column.
+PyObject* formulaErrorType = nullptr;
+
+[[noreturn]] void valueError(const std::string& message) { throw py::value_error(message); }
+
+// Texts of the core are Mac Roman, where µ is the byte 0xB5; Python's are
+// UTF-8. A formula holds ASCII and µ alone.
+std::string utf8Of(const std::string& macRoman) {
+  std::string out;
+  for (char c : macRoman) {
+    if (static_cast<unsigned char>(c) == 0xB5)
+      out += "\xC2\xB5";
+    else
+      out += c;
+  }
+  return out;
+}
+
+bool macRomanOf(const std::string& utf8, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xB5) {
+      out += '\xB5';
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+[[noreturn]] void formulaError(const std::string& message, const std::string& text, int column) {
+  py::object error = py::reinterpret_steal<py::object>(PyObject_CallFunction(formulaErrorType, "s", message.c_str()));
+  if (!error) throw py::error_already_set();
+  error.attr("formula") = py::str(utf8Of(text));
+  error.attr("column") = column;
+  PyErr_SetObject(formulaErrorType, error.ptr());
+  throw py::error_already_set();
+}
+
+// ---- reading arguments ----
+
+double finite(const char* name, const py::handle& value) {
+  double v = 0;
+  try {
+    v = value.cast<double>();
+  } catch (const py::cast_error&) {
+    valueError(core::finiteMessage(name, py::str(value)));
+  }
+  if (!std::isfinite(v)) valueError(core::finiteMessage(name, py::str(value)));
+  return v;
+}
+
+int32_t whole(const char* name, const py::handle& value, long long low) {
+  long long v = 0;
+  const bool integral = PyLong_Check(value.ptr()) && !PyBool_Check(value.ptr());
+  if (integral) {
+    int overflow = 0;
+    v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (overflow != 0) v = low - 1;
+  }
+  if (!integral || !core::wholeIsInRange(v, low)) valueError(core::wholeMessage(name, low, py::str(value)));
+  return int32_t(v);
+}
+
+std::array<double, 2> range(const char* name, const py::handle& value) {
+  std::array<double, 2> r{};
+  py::sequence s;
+  if (!py::isinstance<py::sequence>(value) || py::isinstance<py::str>(value) || py::len(value) != 2)
+    valueError(std::string(name) + ": expected (LOW, HIGH), found '" + std::string(py::str(value)) + "'");
+  s = py::reinterpret_borrow<py::sequence>(value);
+  r[0] = finite(name, s[0]);
+  r[1] = finite(name, s[1]);
+  if (const std::string problem = core::rangeProblem(name, r[0], r[1]); !problem.empty()) valueError(problem);
+  return r;
+}
+
+std::array<int, 2> pictureSize(const py::handle& value) {
+  if (!py::isinstance<py::sequence>(value) || py::isinstance<py::str>(value) || py::len(value) != 2)
+    valueError(core::pictureSizeMessage("size", py::str(value)));
+  const auto s = py::reinterpret_borrow<py::sequence>(value);
+  const py::object w = s[0], h = s[1];
+  const bool integral = PyLong_Check(w.ptr()) && PyLong_Check(h.ptr()) && !PyBool_Check(w.ptr()) &&
+                        !PyBool_Check(h.ptr());
+  const std::string word = std::string(py::str(w)) + "x" + std::string(py::str(h));
+  if (!integral) valueError(core::pictureSizeMessage("size", word));
+  int overflow = 0;
+  const long long width = PyLong_AsLongLongAndOverflow(w.ptr(), &overflow);
+  const long long height = overflow ? 0 : PyLong_AsLongLongAndOverflow(h.ptr(), &overflow);
+  if (overflow || !core::pictureSizeIsGood(width, height)) valueError(core::pictureSizeMessage("size", word));
+  return {int(width), int(height)};
+}
+
+int columnsOf(const py::handle& value) {
+  long long v = 0;
+  const bool integral = PyLong_Check(value.ptr()) && !PyBool_Check(value.ptr());
+  if (integral) {
+    int overflow = 0;
+    v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (overflow) v = 0;
+  }
+  if (!integral || v < core::kSmallestPictureSide || v > core::kLargestPictureSide)
+    valueError("columns: expected a whole number from 16 to 16384, found '" + std::string(py::str(value)) + "'");
+  return int(v);
+}
+
+// What every function takes about the map: a family or a formula, and the
+// map's own values. None leaves a value at the new plot's default.
+struct MapArgs {
+  py::object map, formula, nu, xRange, muRange, mu, n, t, x0, omega;
+};
+
+#define VANTOR_MAP_ARGS                                                                                        \
+  py::arg("map") = py::none(), py::arg("formula") = py::none(), py::arg("nu") = py::none(),                    \
+      py::arg("x_range") = py::none(), py::arg("mu_range") = py::none()
+
+// The description of a plot of that type, as `vantor render` makes it of its
+// options, every value checked with render's checks and messages.
+core::PlotDescription describe(const MapArgs& a, core::PlotType type, core::PlaneKind kind = core::PlaneKind::lyapunov) {
+  int family = core::Logistic::kNumber;
+  std::optional<FormulaDefinition> definition;
+  if (!a.formula.is_none()) {
+    if (!a.map.is_none()) valueError("formula: give either map or formula");
+    if (!py::isinstance<py::str>(a.formula)) valueError("formula: expected a text, found '" + std::string(py::str(a.formula)) + "'");
+    const std::string utf8 = a.formula.cast<std::string>();
+    FormulaDefinition d;
+    if (!macRomanOf(utf8, d.text)) formulaError("formula: '" + utf8 + "' holds a character that no formula has", d.text, 0);
+    if (!a.nu.is_none()) d.nu = finite("nu", a.nu);
+    if (!a.xRange.is_none()) {
+      const auto r = range("x_range", a.xRange);
+      d.xLow = r[0], d.xHigh = r[1];
+    }
+    if (!a.muRange.is_none()) {
+      const auto r = range("mu_range", a.muRange);
+      d.muLow = r[0], d.muHigh = r[1];
+    }
+    // µ lies three quarters into its range unless mu says otherwise.
+    d.mu = d.muLow + 0.75 * (d.muHigh - d.muLow);
+    DefinitionPart part = DefinitionPart::none;
+    const std::string problem = core::formulaProblem(d, "formula", "critical_point", "mu_range", "x_range", &part);
+    if (!problem.empty()) {
+      if (part == DefinitionPart::formula) {
+        formula::Program program;
+        formula::Error error;
+        program.compile(d.text, error);
+        formulaError(utf8Of(problem), d.text, error.column);
+      }
+      valueError(utf8Of(problem));
+    }
+    family = core::kFormulaFamily;
+    definition = d;
+  } else {
+    const char* given = !a.nu.is_none() ? "nu" : !a.xRange.is_none() ? "x_range" : !a.muRange.is_none() ? "mu_range" : nullptr;
+    if (given != nullptr) valueError(std::string(given) + ": only a formula has it (give formula)");
+    if (!a.map.is_none()) {
+      const std::string key = py::str(a.map);
+      const core::Family* f = py::isinstance<py::str>(a.map) ? core::findFamilyByKey(key) : nullptr;
+      if (f == nullptr) valueError("map: expected " + core::familyKeyList() + ", found '" + key + "'");
+      family = f->number;
+    }
+  }
+  if (kind == core::PlaneKind::tongues && !core::familyHasOmega(family))
+    valueError("plane: only the circle map has tongues (give map='circle')");
+  core::PlotDescription d = core::defaultDescription(family, type, definition, kind);
+  if (!a.omega.is_none()) {
+    const double omega = finite("omega", a.omega);
+    if (!core::familyHasOmega(d.family)) valueError("omega: only the circle map has omega (give map='circle')");
+    d.omega = omega;
+  }
+  if (!a.mu.is_none()) d.mu = finite("mu", a.mu);
+  if (d.formula) d.formula->mu = d.mu;
+  if (!a.n.is_none()) d.n = whole("n", a.n, 1);
+  if (!a.t.is_none()) d.t = whole("t", a.t, 0);
+  if (!a.x0.is_none()) d.x0 = finite("x0", a.x0);
+  return d;
+}
+
+// The view's x range from a (low, high) argument, the standard view's y.
+void setColumns(core::PlotDescription& d, const char* name, const py::object& value) {
+  if (value.is_none()) return;
+  const auto r = range(name, value);
+  d.xmn = r[0], d.xmx = r[1];
+  if (const std::string problem = core::boundsProblem(name, {d.xmn, d.xmx, d.ymn, d.ymx}); !problem.empty())
+    valueError(problem);
+}
+
+core::MapState mapState(const core::PlotDescription& d) {
+  core::MapState m;
+  std::string error;
+  if (!core::mapStateOf(d, m, error)) valueError(utf8Of(error));
+  return m;
+}
+
+// ---- Ctrl+C ----
+
+// A pace that looks for a pending KeyboardInterrupt (or any signal handler's
+// exception) with the interpreter's lock held for the look alone; the
+// computation runs without it. Taking the lock costs microseconds and a sweep
+// checks in at every column, so it looks once every few milliseconds only.
+class InterruptPace : public core::Pace {
+ public:
+  static constexpr std::chrono::milliseconds kBetweenLooks{5};
+
+  explicit InterruptPace(int32_t stepsPerCall) : Pace(stepsPerCall), last_(std::chrono::steady_clock::now()) {}
+  bool interrupted() const { return interrupted_; }
+
+ protected:
+  bool checkIn() override {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < kBetweenLooks) return false;
+    last_ = now;
+    py::gil_scoped_acquire gil;
+    if (PyErr_CheckSignals() != 0) {
+      interrupted_ = true;
+      // The exception stays set; error_already_set takes it up once the
+      // lock is back with the caller.
+      error_ = std::make_unique<py::error_already_set>();
+      return true;
+    }
+    return false;
+  }
+
+ public:
+  [[noreturn]] void rethrow() { throw std::move(*error_); }
+
+ private:
+  std::chrono::steady_clock::time_point last_;
+  bool interrupted_ = false;
+  std::unique_ptr<py::error_already_set> error_;
+};
+
+template <class Fn>
+bool runPaced(InterruptPace& pace, Fn&& fn) {
+  bool done = false;
+  {
+    py::gil_scoped_release release;
+    done = fn();
+  }
+  if (pace.interrupted()) pace.rethrow();
+  return done;
+}
+
+template <class T>
+T* data(py::array_t<T>& a) {
+  return a.mutable_data();
+}
+
+// A new array, a large one in memory of its own asked for as huge pages:
+// fresh pages are otherwise faulted in 4 KB at a time, which on a virtual
+// machine costs more than the sweep that fills them.
+template <class T>
+py::array_t<T> freshArray(std::vector<py::ssize_t> shape) {
+  size_t count = 1;
+  for (const py::ssize_t side : shape) count *= size_t(side);
+  const size_t bytes = count * sizeof(T);
+  constexpr size_t kHuge = size_t(2) << 20;
+  if (bytes < kHuge / 2) return py::array_t<T>(shape);
+  const size_t length = (bytes + kHuge - 1) / kHuge * kHuge;
+  void* mapped = mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return py::array_t<T>(shape);
+  // Aligned to a huge page, the rest given back.
+  const auto begin = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t start = (begin + kHuge - 1) & ~uintptr_t(kHuge - 1);
+  if (start > begin) munmap(mapped, start - begin);
+  if (begin + kHuge > start) munmap(reinterpret_cast<void*>(start + length), begin + kHuge - start);
+  void* memory = reinterpret_cast<void*>(start);
+  madvise(memory, length, MADV_HUGEPAGE);
+  struct Mapping {
+    void* memory;
+    size_t length;
+  };
+  py::capsule owner(new Mapping{memory, length}, [](void* p) {
+    const auto* m = static_cast<Mapping*>(p);
+    munmap(m->memory, m->length);
+    delete m;
+  });
+  return py::array_t<T>(shape, static_cast<T*>(memory), owner);
+}
+
+// ---- the plots ----
+
+py::array_t<double> orbit(const MapArgs& a) {
+  const core::PlotDescription d = describe(a, core::PlotType::cobweb);
+  const core::MapState m = mapState(d);
+  py::array_t<double> out = freshArray<double>({py::ssize_t(m.t) + 1});
+  double* x = data(out);
+  x[0] = m.x0;
+  struct Sink {
+    double* x;
+    bool point(int32_t k, double v) {
+      x[k] = v;
+      return true;
+    }
+  } sink{x};
+  InterruptPace pace(m.n);
+  int32_t begun = 0;
+  runPaced(pace, [&] { return core::cobwebOrbit(m, pace, sink, begun); });
+  return out;
+}
+
+core::PixelGrid columnsGrid(const core::PlotDescription& d, int columns) {
+  return core::pixelGrid(d.xmn, d.xmx, d.ymn, d.ymx, columns, core::kSmallestPictureSide);
+}
+
+py::tuple bifurcation(const MapArgs& a, const py::object& muRange, const py::object& columns) {
+  core::PlotDescription d = describe(a, core::PlotType::bifurcation);
+  setColumns(d, "mu", muRange);
+  const core::MapState m = mapState(d);
+  const core::PixelGrid g = columnsGrid(d, columnsOf(columns));
+  const py::ssize_t count = py::ssize_t(g.width) * m.t;
+  py::array_t<double> mus = freshArray<double>({count}), xs = freshArray<double>({count});
+  struct Sink {
+    double* mus;
+    double* xs;
+    double mu = 0;
+    py::ssize_t row = 0;
+    bool column(int, double m) {
+      mu = m;
+      return true;
+    }
+    bool points(const double* y, int32_t n) {
+      std::fill(mus + row, mus + row + n, mu);
+      std::memcpy(xs + row, y, sizeof(double) * size_t(n));
+      row += n;
+      return true;
+    }
+  } sink{data(mus), data(xs)};
+  InterruptPace pace(m.n);
+  runPaced(pace, [&] { return core::bifurcationSweep(m, g, pace, sink); });
+  return py::make_tuple(mus, xs);
+}
+
+py::tuple density(const MapArgs& a, const py::object& xRange, const py::object& columns) {
+  core::PlotDescription d = describe(a, core::PlotType::density);
+  setColumns(d, "x", xRange);
+  const core::MapState m = mapState(d);
+  const core::PixelGrid g = columnsGrid(d, columnsOf(columns));
+  py::array_t<double> bins(g.width);
+  py::array_t<int32_t> counts(g.width);
+  std::vector<int32_t> histogram;
+  struct NoVisits {
+    void visit(double, int, int32_t) {}
+  } none;
+  int32_t steps = 0;
+  InterruptPace pace(m.n);
+  runPaced(pace, [&] { return core::densitySweep(m, g, pace, histogram, none, steps); });
+  double* b = data(bins);
+  for (int k = 0; k < g.width; ++k) b[k] = g.xAt(k);
+  std::memcpy(data(counts), histogram.data(), sizeof(int32_t) * size_t(g.width));
+  return py::make_tuple(bins, counts);
+}
+
+py::tuple lyapunov(const MapArgs& a, const py::object& muRange, const py::object& columns) {
+  core::PlotDescription d = describe(a, core::PlotType::lyapunov);
+  setColumns(d, "mu", muRange);
+  const core::MapState m = mapState(d);
+  const core::PixelGrid g = columnsGrid(d, columnsOf(columns));
+  py::array_t<double> mus(g.width), lambdas(g.width);
+  struct Sink {
+    double* mus;
+    double* lambdas;
+    bool exponent(int k, double mu, double lambda) {
+      mus[k] = mu;
+      lambdas[k] = lambda;
+      return true;
+    }
+  } sink{data(mus), data(lambdas)};
+  InterruptPace pace(m.n);
+  runPaced(pace, [&] { return core::lyapunovSweep(m, g, false, pace, sink); });
+  return py::make_tuple(mus, lambdas);
+}
+
+py::tuple exitTime(const MapArgs& a, const py::object& xRange, const py::object& columns) {
+  core::PlotDescription d = describe(a, core::PlotType::exitTime);
+  setColumns(d, "x", xRange);
+  const core::MapState m = mapState(d);
+  const core::PixelGrid g = columnsGrid(d, columnsOf(columns));
+  py::array_t<double> xs(g.width);
+  py::array_t<int32_t> steps(g.width);
+  struct Sink {
+    double* xs;
+    int32_t* steps;
+    bool exitTime(int k, double x, int32_t n) {
+      xs[k] = x;
+      steps[k] = n;
+      return true;
+    }
+  } sink{data(xs), data(steps)};
+  InterruptPace pace(m.n);
+  runPaced(pace, [&] { return core::exitTimeSweep(m, g, pace, sink); });
+  return py::make_tuple(xs, steps);
+}
+
+// The plane's rows on every core, the interpreter's lock released; between
+// rows (at most every 20 ms) a pending KeyboardInterrupt stops the workers.
+py::array_t<double> planeOf(core::PlotDescription& d, const py::object& xRange, const py::object& yRange,
+                            const char* xName, const char* yName, const py::object& size,
+                            const py::object& transient, const py::object& averaged) {
+  if (!xRange.is_none()) {
+    const auto r = range(xName, xRange);
+    d.xmn = r[0], d.xmx = r[1];
+  }
+  if (!yRange.is_none()) {
+    const auto r = range(yName, yRange);
+    d.ymn = r[0], d.ymx = r[1];
+  }
+  if (const std::string problem = core::boundsProblem(std::string(xName) + ", " + yName, {d.xmn, d.xmx, d.ymn, d.ymx});
+      !problem.empty())
+    valueError(problem);
+  if (!transient.is_none()) d.plane.transient = whole("transient", transient, 0);
+  if (!averaged.is_none()) d.plane.averaged = whole("averaged", averaged, 1);
+  const std::array<int, 2> wh = pictureSize(size);
+  core::PlanePoint point;
+  std::string error;
+  if (!core::planePointOf(d, point, error)) valueError(utf8Of(error));
+  const core::PixelGrid grid = core::planeGridOf(d, wh[0], wh[1]);
+  py::array_t<double> out = freshArray<double>({py::ssize_t(wh[1]), py::ssize_t(wh[0])});
+  double* values = data(out);
+  bool interrupted = false;
+  {
+    py::gil_scoped_release release;
+    core::PlaneRunner runner(point, grid, core::planeThreads());
+    std::vector<core::PlaneRow> rows;
+    for (bool more = true; more;) {
+      more = runner.take(rows, 20);
+      for (const core::PlaneRow& row : rows)
+        std::memcpy(values + size_t(row.row) * size_t(wh[0]), row.values.data(), sizeof(double) * size_t(wh[0]));
+      rows.clear();
+      py::gil_scoped_acquire gil;
+      if (PyErr_CheckSignals() != 0) {
+        interrupted = true;
+        runner.stop();
+        break;
+      }
+    }
+  }
+  if (interrupted) throw py::error_already_set();
+  return out;
+}
+
+py::array_t<double> plane(const MapArgs& a, const py::object& pattern, const py::object& aRange,
+                          const py::object& bRange, const py::object& size, const py::object& transient,
+                          const py::object& averaged) {
+  core::PlotDescription d = describe(a, core::PlotType::plane);
+  if (!pattern.is_none()) {
+    const std::string text = py::str(pattern);
+    std::string problem;
+    if (!py::isinstance<py::str>(pattern) || !core::checkPattern(text, problem))
+      valueError("pattern: " + (problem.empty() ? std::string("expected a text of A and B.") : problem) + " Found '" +
+                 text + "'");
+    d.plane.pattern = text;
+  }
+  return planeOf(d, aRange, bRange, "a", "b", size, transient, averaged);
+}
+
+py::array_t<double> tongues(const MapArgs& a, const py::object& omegaRange, const py::object& muRange,
+                            const py::object& size, const py::object& transient, const py::object& averaged) {
+  core::PlotDescription d = describe(a, core::PlotType::plane, core::PlaneKind::tongues);
+  return planeOf(d, omegaRange, muRange, "omega", "mu", size, transient, averaged);
+}
+
+// ---- a map of one's own analysis ----
+
+class Map {
+ public:
+  Map(const py::object& map, const py::object& formula, const py::object& nu, const py::object& xRange,
+      const py::object& muRange, const py::object& omega) {
+    MapArgs a{map, formula, nu, xRange, muRange, py::none(), py::none(), py::none(), py::none(), omega};
+    d_ = describe(a, core::PlotType::cobweb);
+    steps_ = mapState(d_).steps;
+  }
+  double f(double x, double mu) { return steps_.step(x, mu); }
+  double slope(double x, double mu) { return steps_.slope(x, mu); }
+  std::string name() const {
+    const char* key = core::familyName(d_.family);
+    return key != nullptr ? key : "";
+  }
+  py::object formula() const { return d_.formula ? py::object(py::str(utf8Of(d_.formula->text))) : py::none(); }
+  const core::PlotDescription& description() const { return d_; }
+  std::string repr() const {
+    if (d_.formula) return "vantor.Map(formula='" + utf8Of(d_.formula->text) + "')";
+    return "vantor.Map('" + name() + "')";
+  }
+
+ private:
+  core::PlotDescription d_;
+  core::Stepper steps_;
+};
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+  m.doc() = "The numbers of Vantor's plots, computed by its core (see docs/python.md).";
+  formulaErrorType = PyErr_NewExceptionWithDoc("vantor.FormulaError",
+                                               "A formula that does not compile: its text and the column (from 1).",
+                                               PyExc_ValueError, nullptr);
+  m.add_object("FormulaError", py::handle(formulaErrorType));
+
+  const auto common = [](py::object map, py::object formula, py::object nu, py::object xRange, py::object muRange,
+                         py::object mu, py::object n, py::object t, py::object x0, py::object omega) {
+    return MapArgs{map, formula, nu, xRange, muRange, mu, n, t, x0, omega};
+  };
+
+  m.def(
+      "orbit",
+      [common](py::object map, py::object formula, py::object nu, py::object xRange, py::object muRange,
+               py::object mu, py::object x0, py::object t, py::object n, py::object omega) {
+        return orbit(common(map, formula, nu, xRange, muRange, mu, n, t, x0, omega));
+      },
+      VANTOR_MAP_ARGS, py::arg("mu") = py::none(), py::arg("x0") = py::none(), py::arg("t") = py::none(),
+      py::arg("n") = py::none(), py::arg("omega") = py::none(),
+      "The orbit x0, f^n(x0), ... : t + 1 points (the cobweb's CSV).");
+
+  m.def(
+      "bifurcation",
+      [common](py::object map, py::object formula, py::object nu, py::object xRange, py::object muRange,
+               py::object mu, py::object columns, py::object t, py::object n, py::object x0, py::object omega) {
+        return bifurcation(common(map, formula, nu, xRange, muRange, py::none(), n, t, x0, omega), mu, columns);
+      },
+      VANTOR_MAP_ARGS, py::arg("mu") = py::none(), py::arg("columns") = 700, py::arg("t") = py::none(),
+      py::arg("n") = py::none(), py::arg("x0") = py::none(), py::arg("omega") = py::none(),
+      "The bifurcation diagram's points over mu = (low, high): arrays mu and x, t points a column.");
+
+  m.def(
+      "lyapunov",
+      [common](py::object map, py::object formula, py::object nu, py::object xRange, py::object muRange,
+               py::object mu, py::object columns, py::object t, py::object x0, py::object omega) {
+        return lyapunov(common(map, formula, nu, xRange, muRange, py::none(), py::none(), t, x0, omega), mu,
+                        columns);
+      },
+      VANTOR_MAP_ARGS, py::arg("mu") = py::none(), py::arg("columns") = 700, py::arg("t") = py::none(),
+      py::arg("x0") = py::none(), py::arg("omega") = py::none(),
+      "The Lyapunov exponent over mu = (low, high): arrays mu and lambda, one a column.");
+
+  m.def(
+      "density",
+      [common](py::object map, py::object formula, py::object nu, py::object xRange, py::object muRange,
+               py::object mu, py::object x, py::object columns, py::object t, py::object n, py::object x0,
+               py::object omega) {
+        return density(common(map, formula, nu, xRange, muRange, mu, n, t, x0, omega), x, columns);
+      },
+      VANTOR_MAP_ARGS, py::arg("mu") = py::none(), py::arg("x") = py::none(), py::arg("columns") = 700,
+      py::arg("t") = py::none(), py::arg("n") = py::none(), py::arg("x0") = py::none(),
+      py::arg("omega") = py::none(),
+      "The density histogram over x = (low, high): arrays bin_x (each bin's left edge) and count.");
+
+  m.def(
+      "exit_time",
+      [common](py::object map, py::object formula, py::object nu, py::object xRange, py::object muRange,
+               py::object mu, py::object x, py::object columns, py::object t, py::object n, py::object omega) {
+        return exitTime(common(map, formula, nu, xRange, muRange, mu, n, t, py::none(), omega), x, columns);
+      },
+      VANTOR_MAP_ARGS, py::arg("mu") = py::none(), py::arg("x") = py::none(), py::arg("columns") = 700,
+      py::arg("t") = py::none(), py::arg("n") = py::none(), py::arg("omega") = py::none(),
+      "The exit times over x = (low, high): arrays x and steps, one a column.");
+
+  m.def(
+      "plane",
+      [common](py::object pattern, py::object a, py::object b, py::object size, py::object transient,
+               py::object averaged, py::object map, py::object formula, py::object nu, py::object xRange,
+               py::object muRange, py::object t, py::object x0, py::object omega) {
+        return plane(common(map, formula, nu, xRange, muRange, py::none(), py::none(), t, x0, omega), pattern, a, b,
+                     size, transient, averaged);
+      },
+      py::arg("pattern") = "AB", py::arg("a") = py::none(), py::arg("b") = py::none(),
+      py::arg("size") = py::make_tuple(700, 700), py::arg("transient") = py::none(),
+      py::arg("averaged") = py::none(), VANTOR_MAP_ARGS, py::arg("t") = py::none(), py::arg("x0") = py::none(),
+      py::arg("omega") = py::none(),
+      "The parameter plane's Lyapunov exponents: a (height, width) array, rows from the top.");
+
+  m.def(
+      "tongues",
+      [common](py::object omega, py::object mu, py::object size, py::object transient, py::object averaged,
+               py::object t, py::object x0) {
+        return tongues(common(py::str("circle"), py::none(), py::none(), py::none(), py::none(), py::none(),
+                              py::none(), t, x0, py::none()),
+                       omega, mu, size, transient, averaged);
+      },
+      py::arg("omega") = py::none(), py::arg("mu") = py::none(), py::arg("size") = py::make_tuple(700, 700),
+      py::arg("transient") = py::none(), py::arg("averaged") = py::none(), py::arg("t") = py::none(),
+      py::arg("x0") = py::none(),
+      "The circle map's rotation numbers over (omega, mu): a (height, width) array, rows from the top.");
+
+  py::class_<Map>(m, "Map", "One map family, or a formula, with f and its slope |f'| vectorised over arrays.")
+      .def(py::init<py::object, py::object, py::object, py::object, py::object, py::object>(),
+           py::arg("map") = py::none(), py::kw_only(), py::arg("formula") = py::none(), py::arg("nu") = py::none(),
+           py::arg("x_range") = py::none(), py::arg("mu_range") = py::none(), py::arg("omega") = py::none())
+      .def("f", py::vectorize(&Map::f), py::arg("x"), py::arg("mu"), "f(x) at mu: one step of the map.")
+      .def("slope", py::vectorize(&Map::slope), py::arg("x"), py::arg("mu"),
+           "|f'(x)| at mu, the exact derivative's size as the Lyapunov exponent takes it.")
+      .def_property_readonly("name", &Map::name)
+      .def_property_readonly("formula", &Map::formula)
+      .def_property_readonly("mu", [](const Map& map) { return map.description().mu; })
+      .def_property_readonly("x0", [](const Map& map) { return map.description().x0; })
+      .def_property_readonly("t", [](const Map& map) { return map.description().t; })
+      .def_property_readonly("omega", [](const Map& map) { return map.description().omega; })
+      .def("__repr__", &Map::repr);
+
+  py::list names;
+  for (const core::Family& f : core::families())
+    if (f.builtIn) names.append(f.key);
+  m.attr("families") = py::tuple(names);
+}
