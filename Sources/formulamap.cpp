@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/mapstate.h"
+
 formulaMap::formulaMap(const FormulaDefinition& definition) : definition_(definition) {
   formula::Error error;
   step_.compile(definition.text, error);
@@ -35,20 +37,10 @@ double formulaMap::step(double x, double m) const { return stepper().step(x, m);
 double formulaMap::slope(double x, double m) const { return stepper().slope(x, m); }
 
 // The mean of log|f'| over the n points after x, as the built-in families
-// take it: each step's value is the next point and its derivative there.
+// take it, with the formula's exact derivative (the core's loop).
 double formulaMap::df(double x) {
-  if (n <= 0) return std::numeric_limits<double>::quiet_NaN();
-  step_.setParameters(mu, definition_.nu);
-  x = step_(x);
-  double lambda = 0;
-  for (SInt32 k = 0; k < n; ++k) {
-    double slope = 0;
-    const double next = step_.withDerivative(x, slope);
-    lambda += std::log(std::fabs(slope));
-    if (lyapunovStopRequested(k)) return lambda / (k + 1);
-    x = next;
-  }
-  return lambda / n;
+  core::ProgramSteps steps{step_, definition_.nu};
+  return steps.lyapunov(x, mu, n, [](SInt32 k) { return lyapunovStopRequested(k); });
 }
 
 double formulaMap::xCrit() {

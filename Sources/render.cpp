@@ -247,14 +247,7 @@ bool drawRows(PlotData& plot, int firstRow, int rowCount, std::string& error,
   const int height = bounds.bottom - bounds.top;
   plot.setDrawable();
   GLint maxRenderbuffer = 0;
-  GLint maxViewport[2] = {0, 0};
-  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
-  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
-  if (width > maxRenderbuffer || width > maxViewport[0] || height > maxViewport[1]) {
-    error = "OpenGL here draws at most " + std::to_string(std::min<int>(maxRenderbuffer, maxViewport[0])) + "x" +
-            std::to_string(maxViewport[1]) + " pixels";
-    return false;
-  }
+  if (!fitsOpenGL(width, height, maxRenderbuffer, error)) return false;
   const int bandRows = int(std::clamp<long long>(kBandBytes / (4LL * width), 1, maxRenderbuffer));
   plot.applyBackground();
   if (firstRow == 0 && rowCount == height && rowCount <= bandRows) {
