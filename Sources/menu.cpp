@@ -206,6 +206,9 @@ void doHelp(int theItem) {
     case 2:
       DoAboutBox();
       break;
+    case 4:  // after a separator: the language of typed formulas
+      AHGotoPage(CFSTR("Vantor Help"), CFSTR("formulas.md"), nullptr);
+      break;
     default:
       break;
   }

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "formula.h"
 
@@ -35,6 +38,40 @@ const Name* functionNamed(const std::string& name) {
     if (name == f.text) return &f;
   }
   return nullptr;
+}
+
+// Edits (insertions, deletions, substitutions) between two words.
+size_t editDistance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The known names a mistyped word most likely meant, nearest first: those
+// that begin with its letter and are at most two edits away; at most three.
+// A single letter gets none (every short name is near it).
+std::string closestNames(const std::string& word) {
+  if (word.size() < 2) return "";
+  std::vector<std::pair<size_t, std::string>> near;
+  auto consider = [&](const std::string& name) {
+    const size_t d = editDistance(word, name);
+    if (d <= 2 && name[0] == word[0]) near.emplace_back(d, name);
+  };
+  for (const Name& f : kFunctions) consider(f.text);
+  for (const char* other : {"x", "mu", "nu", "pi", "e"}) consider(other);
+  std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string list;
+  for (size_t k = 0; k < near.size() && k < 3; ++k) list += (k == 0 ? "" : ", ") + near[k].second;
+  return list;
 }
 
 enum class Kind : uint8_t { Constant, Variable, Operation };
@@ -201,8 +238,11 @@ class Compiler {
   int power(int depth) {
     int base = primary(depth);
     skipSpace();
-    if (error_.failed() || atEnd() || s_[pos_] != '^') return base;
-    ++pos_;
+    if (error_.failed() || atEnd()) return base;
+    // x^y, or x**y as many languages write it.
+    const bool stars = s_[pos_] == '*' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '*';
+    if (s_[pos_] != '^' && !stars) return base;
+    pos_ += stars ? 2 : 1;
     if (!deeper(depth)) return 0;
     int exponent = unary(depth + 1);
     return operation(Op::Pow, base, exponent);
@@ -306,7 +346,8 @@ class Compiler {
     } else if (word == "e") {
       node = constant(std::numbers::e);
     } else {
-      setError("unknown name '" + word + "'", start);
+      const std::string near = closestNames(word);
+      setError("unknown name '" + word + "'" + (near.empty() ? "" : ": did you mean " + near + "?"), start);
       return 0;
     }
     if (call) setError("'" + word + "' is not a function", start);

@@ -68,7 +68,7 @@ TEST(Checks, AFormulaProblemIsOneLineUnderTheNameOfItsPart) {
   FormulaDefinition bad = good;
   bad.text = "mu*sinx";
   EXPECT_EQ(formulaProblem(bad, "formula", "critical_point", "mu_range", "x_range", &part),
-            "formula: f(x): Unknown name 'sinx' (column 4).");
+            "formula: f(x): Unknown name 'sinx': did you mean sin, sinh? (column 4).");
   EXPECT_EQ(part, DefinitionPart::formula);
 
   bad = good;

@@ -193,12 +193,47 @@ TEST(FormulaLanguage, ErrorsNameTheProblemAndItsColumn) {
   }
 }
 
+TEST(FormulaLanguage, AnUnknownNameListsTheClosestKnownNames) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"sn(x)", "unknown name 'sn': did you mean sin, sinh?"},
+      {"mu*sinx(x)", "unknown name 'sinx': did you mean sin, sinh?"},
+      {"cso(x)", "unknown name 'cso': did you mean cos, cosh?"},
+      {"x + y", "unknown name 'y'"},
+      {"x*zeta", "unknown name 'zeta'"},
+  };
+  for (const auto& c : cases) {
+    Program p;
+    Error e;
+    EXPECT_FALSE(p.compile(c.text, e)) << "expected '" << c.text << "' refused";
+    EXPECT_EQ(e.problem, c.message) << "expected the message of '" << c.text << "'";
+  }
+}
+
+TEST(FormulaLanguage, DoubleStarIsThePowerAsCaretIs) {
+  const char* pairs[][2] = {{"x**2", "x^2"}, {"2**3**2", "2^3^2"}, {"-x ** 2", "-x^2"}, {"mu*x**0.5", "mu*x^0.5"}};
+  for (const auto& pair : pairs) {
+    Program stars, caret;
+    Error e;
+    ASSERT_TRUE(stars.compile(pair[0], e)) << "expected '" << pair[0] << "' to compile, found " << e.problem;
+    ASSERT_TRUE(caret.compile(pair[1], e)) << e.problem;
+    stars.setParameters(1.5, 0);
+    caret.setParameters(1.5, 0);
+    EXPECT_EQ(stars(0.7), caret(0.7)) << "expected '" << pair[0] << "' to be '" << pair[1] << "'";
+  }
+  Program p;
+  Error e;
+  EXPECT_FALSE(p.compile("x***2", e)) << "expected three stars refused";
+}
+
 TEST(FormulaLanguage, DescriptionShowsTheFormulaWithACaretUnderTheColumn) {
   Program p;
   Error e;
   ASSERT_FALSE(p.compile("mu*sinx(x)", e)) << "expected an unknown name, found a formula";
   const std::string found = e.describe("mu*sinx(x)");
-  const std::string expected = "Unknown name 'sinx' (column 4).\nmu*sinx(x)\n   ^";
+  const std::string expected = "Unknown name 'sinx': did you mean sin, sinh? (column 4).\nmu*sinx(x)\n   ^";
   EXPECT_EQ(found, expected) << "expected the description '" << expected << "', found '" << found << "'";
 }
 

@@ -47,7 +47,7 @@ expect dialog field "f(x) =" "mu*x*(1-x)^2"
 expect dialog field "µ high =" "7"
 dialog set "f(x) =" "mu*sinx(x)"
 dialog ok
-expect alert "f(x): Unknown name 'sinx' (column 4).\nmu*sinx(x)\n   ^"
+expect alert "f(x): Unknown name 'sinx': did you mean sin, sinh? (column 4).\nmu*sinx(x)\n   ^"
 alert ok
 expect dialog open
 # A wrong number of arguments, then a critical point in x.

@@ -26,3 +26,11 @@ menu "Help" "About Vantor"
 expect windows other plot text
 key return
 expect windows plot text
+
+# Help > Formula Language shows the language of typed formulas.
+menu "Help" "Formula Language"
+expect help open
+expect help contains "functions of one argument"
+expect help contains "did you mean sin"
+help close
+expect help closed

@@ -173,7 +173,7 @@ TEST(RenderArgsTest, FormulaLinesGiveTheirFamily) {
 
 TEST(RenderArgsTest, BadFormulaLinesNameTheOptionAndTheColumn) {
   const std::pair<const char*, const char*> cases[] = {
-      {"--formula mu*sinx(x) -o a.png", "--formula: f(x): Unknown name 'sinx' (column 4)."},
+      {"--formula mu*sinx(x) -o a.png", "--formula: f(x): Unknown name 'sinx': did you mean sin, sinh? (column 4)."},
       {"--formula mu*(x -o a.png", "--formula: f(x): The '(' at column 4 is not closed (column 6)."},
       {"--formula x --critical-point x -o a.png", "--critical-point: Critical point: 'x' cannot be used here"},
       {"--formula x --x-range 1 0 -o a.png", "--x-range: expected LOW < HIGH"},

@@ -4,4 +4,4 @@ tolerant
 menu "Map" "Formula…"
 dialog set "f(x) =" "mu*sinx(x)"
 dialog ok
-expect alert "f(x): Unknown name 'sinx' (column 4).\nmu*sinx(x)\n   ^"
+expect alert "f(x): Unknown name 'sinx': did you mean sin, sinh? (column 4).\nmu*sinx(x)\n   ^"
