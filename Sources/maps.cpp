@@ -3,12 +3,9 @@
 // steps, slopes and critical points are the family table's. What the menus
 // and keys do around them (dialogs, the window's title and redraw,
 // Command-period) is in Sources/mapcommands.cpp.
-#include <algorithm>
 #include <climits>
-#include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <limits>
 
 #include "../maps.h"
 
