@@ -5,22 +5,8 @@
 #include <memory>
 
 #include "describeplot.h"
-#include "events.h"
 #include "sweep.h"
 #include "windowcanvas.h"
-
-namespace {
-
-// Command-period, looked at between the plane's rows.
-class CancelPace : public core::Pace {
- public:
-  CancelPace() : core::Pace(1) {}
-
- protected:
-  bool checkIn() override { return userCancel(); }
-};
-
-}  // namespace
 
 const char* dataHeader(plotEnum type) {
   core::PlotDescription d;

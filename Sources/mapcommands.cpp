@@ -12,25 +12,12 @@
 #include "text.h"
 #include "windows.h"
 
-namespace {
-
-// Command-period alone: nothing is shown while the orbit is recomputed.
-class OrbitPace : public core::Pace {
- public:
-  explicit OrbitPace(SInt32 stepsPerCall) : core::Pace(stepsPerCall) {}
-
- protected:
-  bool checkIn() override { return userCancel(); }
-};
-
-}  // namespace
-
 bool lyapunovUserCancel() { return userCancel(); }
 
 void Map::advanceOrbit() {
   forgetUserCancel();  // a press seen by an earlier computation is not this one's
   clearUpperVectorState();
-  OrbitPace pace(n);
+  CancelPace pace(n);  // nothing is shown while the orbit is recomputed
   SInt32 done = 0;
   xt = core::orbitPoint(mapStateOf(*this), pace, done);
   if (done < t) {

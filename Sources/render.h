@@ -18,8 +18,6 @@
 #include "formulamap.h"
 #include "plotdrawing.h"
 
-inline constexpr int kSmallestPictureSide = 16;
-
 // What `vantor render` may choose of a plot: overrides of the description of
 // a new plot window of that family and type.
 struct PlotSettings {

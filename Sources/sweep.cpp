@@ -43,3 +43,5 @@ bool SweepPace::checkIn() {
   clearUpperVectorState();  // after the keyboard's pump and the present
   return false;
 }
+
+bool CancelPace::checkIn() { return userCancel(); }

@@ -34,6 +34,16 @@ class SweepPace : public core::Pace {
   UInt32 lastPresent_;
 };
 
+// Command-period alone, with nothing shown: recomputing the orbit and
+// writing numbers.
+class CancelPace : public core::Pace {
+ public:
+  explicit CancelPace(SInt32 stepsPerCall = 1) : core::Pace(stepsPerCall) {}
+
+ protected:
+  bool checkIn() override;
+};
+
 // Mesa's compiled shaders, which run on this thread, return with the upper
 // halves of the AVX registers in use; until something clears them every SSE
 // instruction of the map steps waits on them, ten times slower here. Cleared
