@@ -149,17 +149,27 @@ bool readDefinition(FormulaDefinition& s, std::string& message, short& field) {
   return false;
 }
 
+// The message's first line is the error; the lines after it (the formula
+// and a caret under the column) are shown in a fixed-width font.
 void stopAlert(const std::string& message) {
-  CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, message.c_str(), kCFStringEncodingMacRoman);
-  if (text == nullptr) return;
-  AlertStdCFStringAlertParamRec params;
-  GetStandardAlertDefaultParams(&params, 1);
-  DialogRef alert = nullptr;
-  if (CreateStandardAlert(kAlertStopAlert, text, nullptr, &params, &alert) == noErr) {
-    DialogItemIndex item = 0;
-    RunStandardAlert(alert, nullptr, &item);
+  const size_t lineEnd = message.find('\n');
+  const std::string error = message.substr(0, lineEnd);
+  const std::string where = lineEnd == std::string::npos ? std::string() : message.substr(lineEnd + 1);
+  CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, error.c_str(), kCFStringEncodingMacRoman);
+  CFStringRef explanation =
+      where.empty() ? nullptr : CFStringCreateWithCString(kCFAllocatorDefault, where.c_str(), kCFStringEncodingMacRoman);
+  if (text != nullptr) {
+    AlertStdCFStringAlertParamRec params;
+    GetStandardAlertDefaultParams(&params, 1);
+    params.flags |= kStdAlertFixedWidthExplanation;
+    DialogRef alert = nullptr;
+    if (CreateStandardAlert(kAlertStopAlert, text, explanation, &params, &alert) == noErr) {
+      DialogItemIndex item = 0;
+      RunStandardAlert(alert, nullptr, &item);
+    }
+    CFRelease(text);
   }
-  CFRelease(text);
+  if (explanation != nullptr) CFRelease(explanation);
 }
 
 FormulaDefinition openingDefinition(PlotData& plot, const std::vector<FormulaDefinition>& recent) {

@@ -11,6 +11,7 @@
 #include "../common/utilities.h"
 #include "appleEvents.h"
 #include "automation.h"
+#include "documents.h"
 #include "events.h"
 #include "menu.h"
 #include "renderargs.h"
@@ -112,7 +113,7 @@ static const char kUsage[] =
     "\n"
     "Without a command Vantor opens its windows:\n"
     "  --desktop WxH       the size of the desktop (320x240 to 8000x8000)\n"
-    "  --script FILE       run a script of a person's actions (docs/automation.md)\n"
+    "  --script FILE       run a script of a person's actions (automation.md)\n"
     "  --virtual-clock     the program's clock runs only while it waits\n"
     "  -h, --help          this text, on standard output\n"
     "  --version           the version, on standard output\n"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
       std::fputs(renderUsage(), stdout);
+      std::fputs(("\n" + documentationLine()).c_str(), stdout);
       return 0;
     }
   }

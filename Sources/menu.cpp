@@ -193,6 +193,12 @@ void doWindow(int theItem) {
       // The plot whose background changed, also when the text window is in front.
       requestUpdate(FrontPlotWindow());
       break;
+    case 16:
+      tileWindows();
+      break;
+    case 17:
+      cascadeWindows();
+      break;
     default:
       break;
   }

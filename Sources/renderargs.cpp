@@ -357,7 +357,7 @@ Draws one plot without a window, as a plot window of that size shows it.
 
 What to draw (unset values are those of a new plot window):
   --map NAME          @FAMILIES@
-  --formula TEXT      a map of your own, f(x) in x, mu and nu (docs/formulas.md)
+  --formula TEXT      a map of your own, f(x) in x, mu and nu (formulas.md)
   --nu X              the formula's second parameter (default 0)
   --x-range LOW HIGH  the formula's x range (default -0.05 1.05)
   --mu-range LOW HIGH the formula's mu range (default 0 4)

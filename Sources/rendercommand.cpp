@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "aglFonts.h"
+#include "documents.h"
 #include "export.h"
 #include "outputfile.h"
 #include "render.h"
@@ -59,6 +60,7 @@ int runRender(int argc, char** argv) {
   if (!parseRenderArgs(args, request, error)) return fail(error, 2);
   if (request.help) {
     std::fputs(renderUsage(), stdout);
+    std::fputs(("\n" + documentationLine()).c_str(), stdout);
     return 0;
   }
 

@@ -23,6 +23,7 @@ static constexpr char kReturn = 0x0D;
 void createOutput() {
   Rect windowRect = GetIdealWindowRect(1);
   CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &windowRect, &output);
+  followDesktopSizes(output);
   SetPortWindowPort(output);
   TextFont(kFontIDMonaco);
   TextSize(9);

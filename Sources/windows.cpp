@@ -16,6 +16,10 @@ namespace {
 // The smallest window a person can still grab and grow.
 constexpr int kMinWindowSide = 40;
 
+// Cascaded windows lie a title bar's height apart, so that every title
+// shows.
+constexpr int kCascadeStep = 24;
+
 // The even side at most `side`, but never below `floor`.
 short evenBelow(int side, int floor) { return short(std::max(floor, side - (side & 1))); }
 
@@ -106,6 +110,7 @@ WindowPtr createPlot(const Rect& content) {
   // The window owns its plot through its reference constant; disposePlot
   // deletes it.
   new PlotData(window);
+  followDesktopSizes(window);
   glShadeModel(GL_FLAT);
   return window;
 }
@@ -142,6 +147,90 @@ void growTheWindow(WindowPtr whichWindow, Point where) {
   if (newSize == 0) return;
   SizeWindow(whichWindow, short(newSize & 0xFFFF), short((newSize >> 16) & 0xFFFF), false);
   followNewSize(whichWindow);
+}
+
+static OSStatus boundsChanged(EventHandlerCallRef, EventRef event, void*) {
+  WindowRef window = nullptr;
+  UInt32 attributes = 0;
+  GetEventParameter(event, kEventParamDirectObject, typeWindowRef, nullptr, sizeof window, nullptr, &window);
+  GetEventParameter(event, kEventParamAttributes, typeUInt32, nullptr, sizeof attributes, nullptr, &attributes);
+  if (window != nullptr && (attributes & kWindowBoundsChangeSizeChanged)) followNewSize(window);
+  return noErr;
+}
+
+void followDesktopSizes(WindowPtr theW) {
+  static const EventTypeSpec kBoundsChanged[] = {{kEventClassWindow, kEventWindowBoundsChanged}};
+  InstallWindowEventHandler(theW, NewEventHandlerUPP(boundsChanged), 1, kBoundsChanged, nullptr, nullptr);
+}
+
+std::vector<Rect> tiledFrames(Rect desktop, int count) {
+  std::vector<Rect> frames;
+  if (count <= 0) return frames;
+  // As square a grid as the count allows, rows filled first; a last row
+  // that is not full shares its width among fewer windows.
+  int columns = 1;
+  while (columns * columns < count) ++columns;
+  const int rows = (count + columns - 1) / columns;
+  const int width = desktop.right - desktop.left, height = desktop.bottom - desktop.top;
+  for (int i = 0; i < count; ++i) {
+    const int row = i / columns, column = i % columns;
+    const int inRow = row == rows - 1 ? count - row * columns : columns;
+    frames.push_back(Rect{short(desktop.top + height * row / rows), short(desktop.left + width * column / inRow),
+                          short(desktop.top + height * (row + 1) / rows),
+                          short(desktop.left + width * (column + 1) / inRow)});
+  }
+  return frames;
+}
+
+std::vector<Rect> cascadedFrames(Rect desktop, int count, int step) {
+  std::vector<Rect> frames;
+  if (count <= 0) return frames;
+  const int width = desktop.right - desktop.left, height = desktop.bottom - desktop.top;
+  // At most a third of the desktop goes to the offsets; more windows start
+  // again at the top-left corner.
+  const int places = std::max(1, std::min({count, 1 + width / 3 / step, 1 + height / 3 / step}));
+  const int frameWidth = width - (places - 1) * step, frameHeight = height - (places - 1) * step;
+  for (int i = 0; i < count; ++i) {
+    const int place = (count - 1 - i) % places;  // the back window at the corner
+    const short left = short(desktop.left + place * step), top = short(desktop.top + place * step);
+    frames.push_back(Rect{top, left, short(top + frameHeight), short(left + frameWidth)});
+  }
+  return frames;
+}
+
+// The visible plot windows and the text window given the frames, front to
+// back, each then drawn again at its new size.
+static void arrangeWindows(std::vector<Rect> (*framesFor)(Rect desktop, int count)) {
+  std::vector<WindowPtr> windows;
+  for (WindowPtr w = GetWindowList(); w != nullptr; w = GetNextWindow(w)) {
+    if (IsWindowVisible(w) && (isPlot(w) || w == output)) windows.push_back(w);
+  }
+  Rect desktop;
+  GetRegionBounds(GetGrayRgn(), &desktop);
+  desktop.top = short(desktop.top + GetMBarHeight());
+  const std::vector<Rect> frames = framesFor(desktop, int(windows.size()));
+  for (size_t i = 0; i < windows.size(); ++i) {
+    Rect frame, content;
+    GetWindowBounds(windows[i], kWindowStructureRgn, &frame);
+    GetWindowBounds(windows[i], kWindowContentRgn, &content);
+    // The frame's edges around the content stay as they are.
+    const int left = frames[i].left + (content.left - frame.left), top = frames[i].top + (content.top - frame.top);
+    const int width = std::max(kMinWindowSide, frames[i].right - frames[i].left - (frame.right - frame.left) +
+                                                   (content.right - content.left));
+    const int height = std::max(kMinWindowSide, frames[i].bottom - frames[i].top - (frame.bottom - frame.top) +
+                                                    (content.bottom - content.top));
+    MoveWindow(windows[i], short(left), short(top), false);
+    if (width != content.right - content.left || height != content.bottom - content.top) {
+      SizeWindow(windows[i], short(width), short(height), true);
+      followNewSize(windows[i]);
+    }
+  }
+}
+
+void tileWindows() { arrangeWindows(tiledFrames); }
+
+void cascadeWindows() {
+  arrangeWindows([](Rect desktop, int count) { return cascadedFrames(desktop, count, kCascadeStep); });
 }
 
 void eraseWindow(WindowPtr theW) {

@@ -2,6 +2,8 @@
 // application: placement, creation, grow, zoom, erase, redraw requests.
 #pragma once
 
+#include <vector>
+
 #include "../toolbox/Carbon.h"
 
 WindowPtr createPlot();
@@ -21,6 +23,21 @@ void ForceBufferFlush(WindowPtr theW);
 void GlobalToLocalRect(WindowPtr theW, Rect& aRect);
 void LocalToGlobalRect(WindowPtr theW, Rect& aRect);
 void isglError();
+
+// Window > Tile and Window > Cascade: the visible plot windows and the text
+// window, front to back, arranged on the desktop.
+void tileWindows();
+void cascadeWindows();
+// Makes a window follow sizes the desktop imposes on it (a desktop that got
+// smaller shrinks the windows it no longer holds).
+void followDesktopSizes(WindowPtr theW);
+
+// The frames (structure rectangles, global) of `count` windows, the first
+// the front one: tiled in a grid of rows filling `desktop`, or cascaded from
+// its top-left corner, each `step` further right and down than the one
+// behind it, the front one last.
+std::vector<Rect> tiledFrames(Rect desktop, int count);
+std::vector<Rect> cascadedFrames(Rect desktop, int count, int step);
 
 // The placement rule of GetIdealWindowRect on given values, so that it can be
 // checked without a live desktop: `screen` is the usable area, and

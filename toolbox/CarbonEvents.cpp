@@ -19,6 +19,8 @@ struct EventRecordOpaque {
   UInt32 eventKind = 0;
   ControlRef control = nullptr;
   ControlPartCode part = 0;
+  WindowRef window = nullptr;  // the window of a window event
+  UInt32 attributes = 0;
 };
 
 struct EventHandlerRecord {
@@ -91,6 +93,24 @@ void takeModalInput(WindowRef modal, const RawInput& in, std::vector<RawInput>& 
 
 }  // namespace
 
+namespace {
+
+// To the handlers of the window, newest first, until one handles it.
+// Handlers may remove handlers or dispose of the window: walk a copy and
+// skip what went away.
+void dispatchToWindow(WindowRef owner, EventRecordOpaque& event) {
+  std::vector<EventHandlerRecord*> list = state().handlers;
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    EventHandlerRecord* h = *it;
+    if (!installed(h) || h->window != owner || !wants(*h, event.eventClass, event.eventKind)) continue;
+    if (!isAlive(owner)) return;
+    if (event.control != nullptr && widgetKind(event.control) == WidgetKind::None) return;
+    if (h->proc(nullptr, &event, h->userData) != eventNotHandledErr) return;
+  }
+}
+
+}  // namespace
+
 void dispatchControlHit(ControlRef control, ControlPartCode part) {
   WindowRef owner = GetControlOwner(control);
   if (owner == nullptr) return;
@@ -99,15 +119,29 @@ void dispatchControlHit(ControlRef control, ControlPartCode part) {
   event.eventKind = kEventControlHit;
   event.control = control;
   event.part = part;
-  // Handlers may remove handlers or dispose of the window: walk a copy and
-  // skip what went away.
-  std::vector<EventHandlerRecord*> list = state().handlers;
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    EventHandlerRecord* h = *it;
-    if (!installed(h) || h->window != owner || !wants(*h, event.eventClass, event.eventKind)) continue;
-    if (!isAlive(owner) || widgetKind(control) == WidgetKind::None) return;
-    if (h->proc(nullptr, &event, h->userData) != eventNotHandledErr) return;
+  dispatchToWindow(owner, event);
+}
+
+void removeWindowHandlers(WindowRef window) {
+  auto& list = state().handlers;
+  for (auto it = list.begin(); it != list.end();) {
+    if ((*it)->window == window) {
+      delete *it;
+      it = list.erase(it);
+    } else {
+      ++it;
+    }
   }
+}
+
+void dispatchBoundsChanged(WindowRef window, UInt32 attributes) {
+  if (window == nullptr) return;
+  EventRecordOpaque event;
+  event.eventClass = kEventClassWindow;
+  event.eventKind = kEventWindowBoundsChanged;
+  event.window = window;
+  event.attributes = attributes;
+  dispatchToWindow(window, event);
 }
 
 WindowRef modalWindow() {
@@ -162,6 +196,14 @@ OSStatus GetEventParameter(EventRef event, EventParamName name, EventParamType d
     value = &event->control;
     size = sizeof event->control;
     type = typeControlRef;
+  } else if (name == kEventParamDirectObject && event->window != nullptr) {
+    value = &event->window;
+    size = sizeof event->window;
+    type = typeWindowRef;
+  } else if (name == kEventParamAttributes && event->eventClass == kEventClassWindow) {
+    value = &event->attributes;
+    size = sizeof event->attributes;
+    type = typeUInt32;
   } else if (name == kEventParamControlPart && event->eventClass == kEventClassControl) {
     value = &event->part;
     size = sizeof event->part;

@@ -9,6 +9,9 @@
 // runs until QuitAppModalLoopForWindow, taking the layer's input itself:
 // the window (and a sheet on it) can be dragged by its title bar, keys go
 // to its fields and buttons (Return, Escape, Tab), anything else beeps.
+// The window-bounds-changed event (class kEventClassWindow, kind
+// kEventWindowBoundsChanged) with its attributes parameter, sent when the
+// layer itself resizes a window that the desktop no longer holds.
 // Left out: other event classes, event queues and timers of their own,
 // CallNextEventHandler.
 #pragma once
@@ -40,11 +43,25 @@ struct EventTypeSpec {
 
 enum : UInt32 { kEventClassControl = FOUR_CHAR_CODE("cntl") };
 enum : UInt32 { kEventControlHit = 1 };
+enum : UInt32 { kEventClassWindow = FOUR_CHAR_CODE("wind") };
+enum : UInt32 { kEventWindowBoundsChanged = 27 };
+enum : UInt32 {
+  kWindowBoundsChangeUserDrag = 1u << 0,
+  kWindowBoundsChangeUserResize = 1u << 1,
+  kWindowBoundsChangeSizeChanged = 1u << 2,
+  kWindowBoundsChangeOriginChanged = 1u << 3,
+};
 enum : EventParamName {
   kEventParamDirectObject = FOUR_CHAR_CODE("----"),
   kEventParamControlPart = FOUR_CHAR_CODE("cprt"),
+  kEventParamAttributes = FOUR_CHAR_CODE("attr"),
 };
-enum : EventParamType { typeControlRef = FOUR_CHAR_CODE("ctrl"), typeControlPartCode = FOUR_CHAR_CODE("cprt") };
+enum : EventParamType {
+  typeControlRef = FOUR_CHAR_CODE("ctrl"),
+  typeControlPartCode = FOUR_CHAR_CODE("cprt"),
+  typeWindowRef = FOUR_CHAR_CODE("wind"),
+  typeUInt32 = FOUR_CHAR_CODE("magn"),
+};
 enum { eventNotHandledErr = -9874, eventParameterNotFoundErr = -9870, eventHandlerNotFoundErr = -9876 };
 
 EventTargetRef GetWindowEventTarget(WindowRef window);

@@ -36,6 +36,7 @@ OSStatus CreateStandardAlert(AlertType type, CFStringRef error, CFStringRef expl
   alert->request.type = type;
   alert->request.message = utf8Of(error);
   alert->request.explanation = utf8Of(explanation);
+  alert->request.fixedWidthExplanation = param != nullptr && (param->flags & kStdAlertFixedWidthExplanation) != 0;
   alert->request.cancelButton = param != nullptr && param->cancelText != nullptr;
   *outAlert = alert;
   return noErr;

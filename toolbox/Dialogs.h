@@ -3,6 +3,9 @@
 //
 // Implemented: CreateStandardAlert and RunStandardAlert (note, caution and
 // stop alerts with an OK button and an optional Cancel button), SysBeep.
+// This layer's own flag kStdAlertFixedWidthExplanation shows the
+// explanation in a fixed-width font, so that its lines' columns line up (a
+// caret under the place of an error in the line above).
 // Left out: DITL-based dialogs; the parameter dialog is a nib window.
 #pragma once
 
@@ -13,6 +16,7 @@ typedef SInt16 AlertType;
 enum { kAlertStopAlert = 0, kAlertNoteAlert = 1, kAlertCautionAlert = 2, kAlertPlainAlert = 3 };
 typedef SInt16 DialogItemIndex;
 enum { kAlertStdAlertOKButton = 1, kAlertStdAlertCancelButton = 2 };
+enum : UInt32 { kStdAlertFixedWidthExplanation = 1u << 16 };
 
 struct AlertStdCFStringAlertParamRec {
   UInt32 version;

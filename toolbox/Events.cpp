@@ -113,6 +113,9 @@ void waitForInputWhen(bool mainLoopIdle, int timeoutMs) {
   auto pumpNow = [mainLoopIdle](int ms) { mainLoopIdle ? frontend().pump(ms) : pumpFrontend(ms); };
   pumpNow(0);
   if (hasInput() || (mainLoopIdle && quitRequested)) return;
+  // Windows are fitted to a changed desktop here, between two events, where
+  // the program draws nothing; the update events that follow come first.
+  if (mainLoopIdle && fitWindowsToDesktop()) return;
   if (events().idleHook) {
     events().idleHook(mainLoopIdle);
     if (!mainLoopIdle) deliverQuitRequest();

@@ -39,6 +39,7 @@ struct AlertRequest {
   int type = 1;              // 0 stop, 1 note, 2 caution
   std::string message;       // UTF-8
   std::string explanation;   // UTF-8
+  bool fixedWidthExplanation = false;
   bool cancelButton = false;
 };
 
@@ -82,7 +83,9 @@ class FrontendAutomation {
   virtual void closeHelp() = 0;
   // Presses OK (1) or Cancel (2) of the open alert; false without one.
   virtual bool pressAlertButton(int which) = 0;
-  virtual std::string alertMessage() const = 0;  // UTF-8, empty without one
+  // UTF-8, empty without one; an explanation follows the message after a
+  // line break.
+  virtual std::string alertMessage() const = 0;
   // Answers the open colour picker with a colour (OK) or with null
   // (Cancel); false when none is open.
   virtual bool answerColorPicker(const RGBColor* color) = 0;

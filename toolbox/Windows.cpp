@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CarbonEvents.h"
 #include "Controls.h"
 #include "Events.h"
 #include "Frontend.h"
@@ -71,12 +72,65 @@ Point reachablePlace(const WindowRecord& w, int left, int top) {
   return Point{short(top), short(left)};
 }
 
-void keepWindowsReachable() {
+namespace {
+
+// Set when the desktop got narrower or lower than it was: only a smaller
+// desktop takes windows away (the first size is where windows are placed).
+bool desktopShrankSinceFit = false;
+int lastDesktopWidth = 0, lastDesktopHeight = 0;
+
+bool inside(const Rect& inner, const Rect& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+}  // namespace
+
+void keepWindowsReachable(int width, int height) {
+  if (lastDesktopWidth > 0 && (width < lastDesktopWidth || height < lastDesktopHeight)) desktopShrankSinceFit = true;
+  lastDesktopWidth = width;
+  lastDesktopHeight = height;
   for (WindowRecord* w : std::vector<WindowRecord*>(windowManager().windows)) {
     if (isSheet(w)) continue;  // sheets stay on their parent
     Point place = reachablePlace(*w, w->content.left, w->content.top);
     if (place.h != w->content.left || place.v != w->content.top) MoveWindow(w, place.h, place.v, false);
   }
+}
+
+bool fitWindowsToDesktop() {
+  if (!desktopShrankSinceFit) return false;
+  desktopShrankSinceFit = false;
+  const Rect desktop{short(GetMBarHeight()), 0, short(frontend().desktopHeight()), short(frontend().desktopWidth())};
+  bool changed = false;
+  for (WindowRecord* w : std::vector<WindowRecord*>(windowManager().windows)) {
+    if (isSheet(w) || !isAlive(w)) continue;
+    const Rect zoom = zoomBoxRect(*w), grow = growBoxRect(*w);
+    if (EmptyRect(&zoom) && EmptyRect(&grow)) continue;  // moved back only, as it is
+    const Rect frame = structureRect(*w);
+    if ((EmptyRect(&zoom) || inside(zoom, desktop)) && (EmptyRect(&grow) || inside(grow, desktop)) &&
+        frame.top >= desktop.top) {
+      continue;
+    }
+    // The frame's size, no larger than the desktop (nor smaller than the
+    // smallest window a person can grow), moved as little as it takes.
+    const int chrome = frame.bottom - frame.top - (w->content.bottom - w->content.top);
+    const int sides = frame.right - frame.left - (w->content.right - w->content.left);
+    const int width = std::max(kSmallestContent + sides, std::min(frame.right - frame.left, desktop.right - desktop.left));
+    const int height =
+        std::max(kSmallestContent + chrome, std::min(frame.bottom - frame.top, desktop.bottom - desktop.top));
+    const int left = std::clamp(int(frame.left), int(desktop.left), std::max(int(desktop.left), desktop.right - width));
+    const int top = std::clamp(int(frame.top), int(desktop.top), std::max(int(desktop.top), desktop.bottom - height));
+    const int oldWidth = w->content.right - w->content.left, oldHeight = w->content.bottom - w->content.top;
+    MoveWindow(w, short(left + (w->content.left - frame.left)), short(top + (w->content.top - frame.top)), false);
+    const int newWidth = width - sides, newHeight = height - chrome;
+    changed = true;
+    if (newWidth == oldWidth && newHeight == oldHeight) continue;
+    const bool zoomedOut = w->zoomedOut;
+    SizeWindow(w, short(newWidth), short(newHeight), true);
+    w->zoomedOut = zoomedOut;  // the zoom box still leads back to the user's state
+    dispatchBoundsChanged(w, kWindowBoundsChangeSizeChanged | kWindowBoundsChangeOriginChanged);
+  }
+  return changed;
 }
 
 void followScreenScale(qreal scale) {
@@ -123,6 +177,7 @@ void DisposeWindow(WindowRef window) {
   list.erase(std::find(list.begin(), list.end(), window));
   if (windowManager().lastActive == window) windowManager().lastActive = nullptr;
   for (ControlRecord* c : std::vector<ControlRecord*>(window->controls)) DisposeControl(c);
+  tb::removeWindowHandlers(window);  // the window's event handlers go with it
   GrafPtr current;
   GetPort(&current);
   if (current == &window->port) SetPort(nullptr);

@@ -16,7 +16,8 @@ dpkg-deb -c "$deb" >"$work/contents.txt" || fail "expected dpkg-deb to list $deb
 for file in ./usr/bin/vantor ./usr/share/applications/org.vantor.Vantor.desktop \
   ./usr/share/metainfo/org.vantor.Vantor.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/org.vantor.Vantor.svg \
   ./usr/share/icons/hicolor/48x48/apps/org.vantor.Vantor.png ./usr/share/man/man1/vantor.1 \
-  ./usr/share/doc/vantor/copyright; do
+  ./usr/share/doc/vantor/copyright ./usr/share/doc/vantor/guide.md ./usr/share/doc/vantor/formulas.md \
+  ./usr/share/doc/vantor/plane.md ./usr/share/doc/vantor/render.md; do
   grep -q " $file\$" "$work/contents.txt" || fail "expected $file in the package, found: $(awk '{print $6}' "$work/contents.txt" | tr '\n' ' ')"
 done
 # The Python module, where the system's interpreter looks under /usr.

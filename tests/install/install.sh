@@ -86,6 +86,22 @@ for option in $(grep -o -- '--[a-z][a-z0-9-]*' "$work/help.txt" | sort -u); do
   grep -q -- "$(printf '%s' "$option" | sed 's/-/\\\\-/g')" "$share/man/man1/vantor.1" ||
     fail "expected the manual page to describe $option, found it missing"
 done
+# The documents every pointer names are where --help says they are: in the
+# installed documentation folder, not in the source tree.
+docs=$(tail -n 1 "$work/help.txt" | sed -n 's/^are in //p')
+[ "$docs" = "$share/doc/vantor" ] ||
+  fail "expected --help to name the installed folder $share/doc/vantor, found '$docs'"
+render_help=$("$vantor" render --help | tail -n 1 | sed -n 's/^are in //p')
+[ "$render_help" = "$docs" ] || fail "expected render --help to name $docs, found '$render_help'"
+named=$( { cat "$work/help.txt" "$share/man/man1/vantor.1" "$docs/guide.md"; } | sed 's/\\-/-/g' |
+  grep -o '[a-z][a-z-]*\.md' | sort -u)
+[ -n "$named" ] || fail "expected the help, manual page and guide to name documents, found none"
+for doc in $named; do
+  [ -s "$docs/$doc" ] || fail "expected $doc, which the help, manual page or guide names, in $docs, found none"
+done
+grep -q 'docs/' "$work/help.txt" "$share/man/man1/vantor.1" "$docs/guide.md" &&
+  fail "expected no pointer into the source tree's docs/, found: $(grep -h 'docs/' "$work/help.txt" "$share/man/man1/vantor.1" "$docs/guide.md")"
+
 # The Python module, where the system's interpreter looks for that prefix's
 # packages; its pictures come from the installed program.
 if [ -d "$build/python/vantor" ]; then

@@ -243,6 +243,48 @@ TEST_F(WidgetControlsTest, HitsReachTheNewestHandlerFirstFromTheEventLoop) {
   RemoveEventHandler(olderRef);
 }
 
+struct BoundsChanges {
+  std::vector<std::pair<WindowRef, UInt32>> calls;
+};
+
+OSStatus recordBoundsChange(EventHandlerCallRef, EventRef event, void* userData) {
+  WindowRef window = nullptr;
+  UInt32 attributes = 0;
+  EXPECT_EQ(noErr, GetEventParameter(event, kEventParamDirectObject, typeWindowRef, nullptr, sizeof window, nullptr,
+                                     &window));
+  EXPECT_EQ(noErr, GetEventParameter(event, kEventParamAttributes, typeUInt32, nullptr, sizeof attributes, nullptr,
+                                     &attributes));
+  ControlPartCode part = 0;
+  EXPECT_EQ(eventParameterNotFoundErr,
+            GetEventParameter(event, kEventParamControlPart, typeControlPartCode, nullptr, sizeof part, nullptr, &part))
+      << "a window event has no control part";
+  static_cast<BoundsChanges*>(userData)->calls.emplace_back(window, attributes);
+  return noErr;
+}
+
+TEST_F(WidgetControlsTest, BoundsChangesReachOnlyTheirWindowsHandlers) {
+  const EventTypeSpec kBounds[] = {{kEventClassWindow, kEventWindowBoundsChanged}};
+  WindowRef other = nullptr;
+  Rect r{100, 100, 200, 200};
+  ASSERT_EQ(noErr, CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &r, &other));
+  BoundsChanges ours, theirs, hits;
+  ASSERT_EQ(noErr, InstallWindowEventHandler(window_, recordBoundsChange, 1, kBounds, &ours, nullptr));
+  ASSERT_EQ(noErr, InstallWindowEventHandler(other, recordBoundsChange, 1, kBounds, &theirs, nullptr));
+  ASSERT_EQ(noErr, InstallWindowEventHandler(window_, recordHit, 1, kHit, &hits, nullptr));
+  tb::dispatchBoundsChanged(window_, kWindowBoundsChangeSizeChanged | kWindowBoundsChangeOriginChanged);
+  ASSERT_EQ(1u, ours.calls.size()) << "calls of the window's bounds handler";
+  EXPECT_EQ(window_, ours.calls[0].first) << "the event's window";
+  EXPECT_EQ(kWindowBoundsChangeSizeChanged | kWindowBoundsChangeOriginChanged, ours.calls[0].second)
+      << "the event's attributes";
+  EXPECT_TRUE(theirs.calls.empty()) << "another window's handler, expected no call, found " << theirs.calls.size();
+  EXPECT_TRUE(hits.calls.empty()) << "a control-hit handler, expected no call, found " << hits.calls.size();
+  // Disposing of a window takes its handlers with it.
+  DisposeWindow(other);
+  tb::dispatchBoundsChanged(window_, kWindowBoundsChangeOriginChanged);
+  EXPECT_EQ(2u, ours.calls.size()) << "calls once the other window is gone";
+  EXPECT_TRUE(theirs.calls.empty()) << "the disposed window's handler, expected no call";
+}
+
 TEST_F(WidgetControlsTest, AHitOfADisposedControlIsDropped) {
   ControlRef ok = button(Rect{10, 10, 36, 90}, CFSTR("OK"));
   Hits hits{{}, noErr, "h"};

@@ -239,4 +239,83 @@ TEST(WindowUtilities, NullAndNonPlotWindowsAreIgnored) {
   SUCCEED() << "no crash on null windows";
 }
 
+// Tile and cascade on desktops of several sizes, for counts from one window
+// to more than a cascade has places for.
+struct ArrangeCase {
+  Rect desktop;
+  int count;
+};
+
+bool within(const Rect& inner, const Rect& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+const std::vector<ArrangeCase> kArrangeCases = {
+    {{22, 0, 768, 1024}, 1}, {{22, 0, 768, 1024}, 2}, {{22, 0, 768, 1024}, 3},  {{22, 0, 768, 1024}, 5},
+    {{22, 0, 768, 1024}, 7}, {{22, 0, 480, 640}, 12}, {{22, 0, 1200, 1920}, 40},
+};
+
+TEST(ArrangeWindows, TilesCoverTheDesktopWithoutOverlap) {
+  for (const ArrangeCase& c : kArrangeCases) {
+    const std::vector<Rect> frames = tiledFrames(c.desktop, c.count);
+    ASSERT_EQ(size_t(c.count), frames.size()) << "frames for " << c.count << " windows";
+    long area = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+      EXPECT_TRUE(within(frames[i], c.desktop))
+          << c.count << " windows: frame " << i << " " << describe(frames[i]) << " expected within "
+          << describe(c.desktop);
+      area += long(frames[i].right - frames[i].left) * (frames[i].bottom - frames[i].top);
+      for (size_t j = 0; j < i; ++j) {
+        Rect common;
+        EXPECT_FALSE(SectRect(&frames[i], &frames[j], &common))
+            << c.count << " windows: frames " << j << " " << describe(frames[j]) << " and " << i << " "
+            << describe(frames[i]) << " expected apart";
+      }
+    }
+    const long desktopArea = long(c.desktop.right - c.desktop.left) * (c.desktop.bottom - c.desktop.top);
+    EXPECT_EQ(desktopArea, area) << c.count << " windows: the frames' area, expected the whole desktop";
+    // The front window at the top left.
+    EXPECT_EQ(c.desktop.left, frames[0].left) << c.count << " windows: front frame's left";
+    EXPECT_EQ(c.desktop.top, frames[0].top) << c.count << " windows: front frame's top";
+  }
+}
+
+TEST(ArrangeWindows, CascadeShowsEveryTitleBarItCan) {
+  const int step = 24;
+  for (const ArrangeCase& c : kArrangeCases) {
+    const std::vector<Rect> frames = cascadedFrames(c.desktop, c.count, step);
+    ASSERT_EQ(size_t(c.count), frames.size()) << "frames for " << c.count << " windows";
+    for (size_t i = 0; i < frames.size(); ++i) {
+      EXPECT_TRUE(within(frames[i], c.desktop))
+          << c.count << " windows: frame " << i << " " << describe(frames[i]) << " expected within "
+          << describe(c.desktop);
+      EXPECT_EQ(frames[0].right - frames[0].left, frames[i].right - frames[i].left) << "frame " << i << "'s width";
+      EXPECT_EQ(frames[0].bottom - frames[0].top, frames[i].bottom - frames[i].top) << "frame " << i << "'s height";
+    }
+    // The back window at the corner; each nearer window one step further
+    // down and right, until the places run out and the walk starts again.
+    EXPECT_EQ(c.desktop.left, frames.back().left) << c.count << " windows: back frame's left";
+    EXPECT_EQ(c.desktop.top, frames.back().top) << c.count << " windows: back frame's top";
+    for (size_t i = 0; i + 1 < frames.size(); ++i) {
+      const int dh = frames[i].left - frames[i + 1].left, dv = frames[i].top - frames[i + 1].top;
+      const bool next = dh == step && dv == step;
+      const bool wrapped = frames[i].left == c.desktop.left && frames[i].top == c.desktop.top;
+      EXPECT_TRUE(next || wrapped) << c.count << " windows: frame " << i << " " << describe(frames[i])
+                                   << " expected one step in front of frame " << i + 1 << " "
+                                   << describe(frames[i + 1]) << " or back at the corner";
+    }
+    // The offsets take at most a third of the desktop.
+    const int width = frames[0].right - frames[0].left, height = frames[0].bottom - frames[0].top;
+    EXPECT_GE(3 * width, 2 * (c.desktop.right - c.desktop.left) - 3 * step) << c.count << " windows: width " << width;
+    EXPECT_GE(3 * height, 2 * (c.desktop.bottom - c.desktop.top) - 3 * step)
+        << c.count << " windows: height " << height;
+  }
+}
+
+TEST(ArrangeWindows, NoWindowsNoFrames) {
+  EXPECT_TRUE(tiledFrames(Rect{22, 0, 768, 1024}, 0).empty()) << "tiled frames for no window";
+  EXPECT_TRUE(cascadedFrames(Rect{22, 0, 768, 1024}, 0, 24).empty()) << "cascaded frames for no window";
+}
+
 }  // namespace

@@ -48,12 +48,26 @@ Rect zoomBoxRect(const WindowRecord& w);
 Rect growBoxRect(const WindowRecord& w);
 
 bool isAlive(WindowRecord* w);
+// Sends kEventWindowBoundsChanged to the window's handlers.
+void dispatchBoundsChanged(WindowRecord* window, UInt32 attributes);
+// Removes every event handler installed on the window.
+void removeWindowHandlers(WindowRecord* window);
+// The smallest content a person can grow a window to.
+constexpr int kSmallestContent = 40;
 // The nearest place to put a window's content at (its top-left corner, in
 // global coordinates) such that its title bar lies below the menu bar and
 // enough of it on the desktop to be grabbed.
 Point reachablePlace(const WindowRecord& w, int left, int top);
-// Moves back the windows that the desktop's new size left out of reach.
-void keepWindowsReachable();
+// Moves back the windows that the desktop's new size left out of reach,
+// and notes for fitWindowsToDesktop whether the desktop got smaller than
+// it was: `width` and `height` are its new size.
+void keepWindowsReachable(int width, int height);
+// Once the desktop has got smaller: every window with a zoom box or a grow box
+// that no longer lies wholly on the desktop is moved onto it and, where it is
+// larger than the desktop, shrunk to fit; a window whose size changed gets
+// kEventWindowBoundsChanged. The event loop calls this while the program
+// waits for input, never during its drawing. True when a window changed.
+bool fitWindowsToDesktop();
 // The screen's device pixel ratio changed: windows that follow it take it
 // and are drawn again.
 void followScreenScale(qreal scale);

@@ -120,7 +120,7 @@ void DesktopWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // The layer reads the desktop's size from this widget: it is the new one
   // already.
-  keepWindowsReachable();
+  keepWindowsReachable(width(), height());
   update();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
@@ -410,7 +411,18 @@ void QtFrontend::openAlert(const AlertRequest& request) {
                            : request.type == 2 ? QMessageBox::Warning
                                                : QMessageBox::Information;
   alert_ = new QMessageBox(icon, "Vantor", QString::fromStdString(request.message), QMessageBox::Ok, window_.get());
-  if (!request.explanation.empty()) alert_->setInformativeText(QString::fromStdString(request.explanation));
+  alertExplanation_ = request.explanation;
+  const QString explanation = QString::fromStdString(request.explanation);
+  if (!explanation.isEmpty()) alert_->setInformativeText(explanation);
+  if (request.fixedWidthExplanation) {
+    // The label that shows the explanation takes the fixed-width font, as
+    // plain text, which keeps every space.
+    for (QLabel* label : alert_->findChildren<QLabel*>()) {
+      if (label->text() != explanation) continue;
+      label->setTextFormat(Qt::PlainText);
+      label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    }
+  }
   if (request.cancelButton) alert_->addButton(QMessageBox::Cancel);
   alert_->setDefaultButton(QMessageBox::Ok);
   alert_->setWindowModality(Qt::ApplicationModal);
@@ -468,7 +480,11 @@ bool QtFrontend::pressAlertButton(int which) {
   return true;
 }
 
-std::string QtFrontend::alertMessage() const { return alert_ ? alert_->text().toStdString() : std::string(); }
+std::string QtFrontend::alertMessage() const {
+  if (!alert_) return {};
+  std::string message = alert_->text().toStdString();
+  return alertExplanation_.empty() ? message : message + "\n" + alertExplanation_;
+}
 
 void startFrontend(int& argc, char** argv, const LaunchOptions& options) {
   static QApplication* app = nullptr;

@@ -108,6 +108,7 @@ class QtFrontend : public Frontend, public FrontendAutomation {
   QPointer<QWidget> help_;
   QPointer<QMessageBox> alert_;
   bool alertOpen_ = false;
+  std::string alertExplanation_;  // as it was asked for, without its markup
   int alertChoice_ = 0;
   CursorShape cursor_ = CursorShape::Arrow;
   QPointer<QColorDialog> colorDialog_;

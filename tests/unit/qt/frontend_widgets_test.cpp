@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QMenu>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QLabel>
 #include <functional>
 #include <string>
 
@@ -89,6 +92,48 @@ TEST(FrontendWidgets, ClosedMenusAlertsAndColourPickersAreFreed) {
     // The last one may wait for the next to replace it; no more may stay.
     EXPECT_LE(after - before, 1) << c.name << ": expected at most 1 more live widget after " << c.cycles
                                  << " open-and-close cycles, found " << after - before << " more";
+  }
+}
+
+// The label of a message box that shows this text; null when none does.
+QLabel* labelShowing(QMessageBox* box, const QString& text) {
+  for (QLabel* label : box->findChildren<QLabel*>()) {
+    if (label->text() == text) return label;
+  }
+  return nullptr;
+}
+
+TEST(FrontendWidgets, AFixedWidthExplanationLinesUpItsColumns) {
+  tb::QtFrontend* fe = tb::qtFrontend();
+  ASSERT_NE(nullptr, fe) << "expected the Qt front end, found none";
+  struct Case {
+    bool fixedWidth;
+    const char* explanation;
+  };
+  for (const Case& c : {Case{true, "x<1 && mu**2\n     ^"}, Case{false, "Some words"}}) {
+    tb::AlertRequest request;
+    request.message = "f(x): Expected a number";
+    request.explanation = c.explanation;
+    request.fixedWidthExplanation = c.fixedWidth;
+    fe->openAlert(request);
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(nullptr, box) << "expected the alert as the modal widget, found none";
+    QLabel* label = labelShowing(box, c.explanation);
+    ASSERT_NE(nullptr, label) << c.explanation << ": expected a label showing the explanation as it is, found none";
+    // What lines the caret up: a space as wide as any character above it.
+    const QFontMetrics metrics(label->font());
+    const bool sameWidths = metrics.horizontalAdvance(' ') == metrics.horizontalAdvance('m') &&
+                            metrics.horizontalAdvance('i') == metrics.horizontalAdvance('*');
+    EXPECT_EQ(c.fixedWidth, sameWidths) << c.explanation << ": a fixed-width font "
+                                        << (c.fixedWidth ? "expected" : "not expected") << ", found "
+                                        << QFontInfo(label->font()).family().toStdString();
+    if (c.fixedWidth) {
+      EXPECT_EQ(Qt::PlainText, label->textFormat()) << "the explanation as plain text, spaces kept";
+    }
+    EXPECT_EQ(std::string("f(x): Expected a number\n") + c.explanation, fe->alertMessage())
+        << "the alert's text as a script reads it";
+    fe->pressAlertButton(1);
+    pumpWhile([fe] { return fe->alertOpen(); });
   }
 }
 
