@@ -1,0 +1,164 @@
+// The analysis against published values: the logistic map's windows and
+// their cycles, superstable parameters (Feigenbaum 1978; Briggs 1991), the
+// constants delta and alpha from the logistic and the sine map, and the
+// cases without an answer.
+#include "core/analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+using core::AnalysedMap;
+using core::Cycle;
+using core::DD;
+
+const core::Family& familyOf(const char* key) { return *core::findFamilyByKey(key); }
+
+AnalysedMap formulaMap(const char* text, const char* critical, double nu = 0) {
+  formula::Program step, crit;
+  formula::Error error;
+  EXPECT_TRUE(step.compile(text, error)) << text << ": " << error.problem;
+  if (critical != nullptr) {
+    EXPECT_TRUE(crit.compile(critical, error, formula::kUsesMu | formula::kUsesNu)) << critical;
+  }
+  return AnalysedMap(step, nu, crit);
+}
+
+DD digits(const char* text) {
+  DD v;
+  EXPECT_TRUE(core::parseDoubleDouble(text, v));
+  return v;
+}
+
+double differenceOf(DD a, DD b) { return std::fabs((a - b).hi); }
+
+TEST(FindCycle, PeriodsOfTheLogisticMapsWindows) {
+  struct Case {
+    double mu;
+    Cycle::Kind kind;
+    int period;
+  };
+  const Case cases[] = {
+      {2.8, Cycle::Kind::periodic, 1}, {3.2, Cycle::Kind::periodic, 2}, {3.5, Cycle::Kind::periodic, 4},
+      {3.83, Cycle::Kind::periodic, 3}, {3.74, Cycle::Kind::periodic, 5}, {3.5667, Cycle::Kind::periodic, 16},
+      {3.9, Cycle::Kind::chaotic, 0},  {4.2, Cycle::Kind::escapes, 0},
+  };
+  AnalysedMap map(familyOf("logistic"), 0);
+  for (const Case& c : cases) {
+    const Cycle cycle = core::findCycle(map, c.mu, 0.5);
+    EXPECT_EQ(int(cycle.kind), int(c.kind)) << "mu = " << c.mu << ": found " << core::describeCycle(cycle);
+    EXPECT_EQ(cycle.period, c.period) << "mu = " << c.mu << ": found " << core::describeCycle(cycle);
+    EXPECT_EQ(cycle.points.size(), size_t(cycle.period)) << "mu = " << c.mu << ": one point per step of the cycle";
+  }
+}
+
+TEST(FindCycle, PointsAndMultiplierOfKnownCycles) {
+  AnalysedMap logistic(familyOf("logistic"), 0);
+  // Period 2 of mu x (1 - x): x = (mu + 1 -+ sqrt((mu + 1)(mu - 3))) / 2 mu,
+  // multiplier 4 + 2 mu - mu^2.
+  const double mu = 3.2;
+  const Cycle two = core::findCycle(logistic, mu, 0.5);
+  ASSERT_EQ(two.period, 2) << core::describeCycle(two);
+  const double root = std::sqrt((mu + 1) * (mu - 3));
+  EXPECT_NEAR(two.points[0], (mu + 1 - root) / (2 * mu), 1e-12) << "the smaller point comes first";
+  EXPECT_NEAR(two.points[1], (mu + 1 + root) / (2 * mu), 1e-12);
+  EXPECT_NEAR(two.multiplier, 4 + 2 * mu - mu * mu, 1e-10);
+  // The fixed point 1 - 1/mu with multiplier 2 - mu (negative: the sign is kept).
+  const Cycle one = core::findCycle(logistic, 2.8, 0.5);
+  ASSERT_EQ(one.period, 1) << core::describeCycle(one);
+  EXPECT_NEAR(one.points[0], 1 - 1 / 2.8, 1e-12);
+  EXPECT_NEAR(one.multiplier, 2 - 2.8, 1e-12);
+  // The same cycle through the formula family.
+  AnalysedMap typed = formulaMap("mu*x*(1-x)", "0.5");
+  const Cycle viaFormula = core::findCycle(typed, mu, 0.5);
+  ASSERT_EQ(viaFormula.period, 2) << core::describeCycle(viaFormula);
+  EXPECT_NEAR(viaFormula.multiplier, two.multiplier, 1e-12);
+  EXPECT_EQ(core::describeCycle(two), "period 2, multiplier 0.16");
+}
+
+TEST(FindCycle, QuasiperiodicOrbitsHaveNoPeriod) {
+  // The circle map below its critical line at an irrational rotation
+  // number: an orbit dense on the circle, with zero exponent.
+  AnalysedMap circle(familyOf("circle"), 0.6180339887498949);
+  const Cycle cycle = core::findCycle(circle, 0.2, 0.5);
+  EXPECT_EQ(int(cycle.kind), int(Cycle::Kind::none)) << "found " << core::describeCycle(cycle);
+  EXPECT_EQ(core::describeCycle(cycle), "no period found");
+  AnalysedMap tent(familyOf("tent"), 0);
+  EXPECT_EQ(core::describeCycle(core::findCycle(tent, 1.8, 0.3)), "chaotic");
+}
+
+TEST(FindSuperstable, KnownParameters) {
+  struct Case {
+    int period;
+    double from;
+    const char* expected;
+    double tolerance;
+  };
+  const Case cases[] = {
+      {1, 1.9, "2", 1e-30},
+      {2, 3.2, "3.2360679774997896964091736687312762", 1e-29},  // 1 + sqrt 5
+      {4, 3.5, "3.4985616993", 5e-11},
+      {8, 3.555, "3.5546408628", 5e-11},
+      {3, 3.83, "3.8318740552833155684", 1e-19},
+  };
+  AnalysedMap map(familyOf("logistic"), 0);
+  for (const Case& c : cases) {
+    const core::Superstable s = core::findSuperstable(map, c.period, DD(c.from));
+    ASSERT_TRUE(s.found) << "period " << c.period << ": " << s.problem;
+    EXPECT_EQ(s.period, c.period);
+    EXPECT_LT(differenceOf(s.mu, digits(c.expected)), c.tolerance)
+        << "period " << c.period << ": expected " << c.expected << ", found " << core::formatDoubleDouble(s.mu, 32);
+  }
+  // From near the period-1 parameter, the period-2 equation finds period 1.
+  const core::Superstable divisor = core::findSuperstable(map, 2, DD(2.01));
+  ASSERT_TRUE(divisor.found) << divisor.problem;
+  EXPECT_EQ(divisor.period, 1) << "expected the cycle's own period, 1, at " << core::formatDoubleDouble(divisor.mu, 20);
+}
+
+TEST(FindSuperstable, MapsWithoutACriticalPointAreRefused) {
+  AnalysedMap map = formulaMap("mu*x*(1-x)", nullptr);
+  const core::Superstable s = core::findSuperstable(map, 2, DD(3.2));
+  EXPECT_FALSE(s.found);
+  EXPECT_EQ(s.problem, "the map has no critical point");
+  EXPECT_EQ(core::findCascade(map, 3, 0, 4).problem, "the map has no critical point");
+}
+
+TEST(FindCascade, LogisticMapGivesFeigenbaumsConstants) {
+  AnalysedMap map(familyOf("logistic"), 0);
+  const core::Cascade cascade = core::findCascade(map, 14, 0, 4);
+  ASSERT_EQ(cascade.problem, "");
+  ASSERT_EQ(cascade.R.size(), 15u);
+  const char* published[] = {"2", "3.2360679775", "3.4985616993", "3.5546408628", "3.5666673799", "3.5692435316"};
+  for (size_t k = 0; k < std::size(published); ++k)
+    EXPECT_LT(differenceOf(cascade.R[k], digits(published[k])), 5e-11)
+        << "R_" << k << ": expected " << published[k] << ", found " << core::formatDoubleDouble(cascade.R[k], 20);
+  EXPECT_LT(differenceOf(cascade.deltaEstimate, DD(4.669201609102990)), 4.7e-9)
+      << "delta: expected 4.669201609102990, found " << core::formatDoubleDouble(cascade.deltaEstimate, 20);
+  EXPECT_LT(differenceOf(cascade.alphaEstimate, DD(-2.502907875095892)), 5e-9)
+      << "alpha: expected -2.502907875095892, found " << core::formatDoubleDouble(cascade.alphaEstimate, 20);
+  // The ratios themselves approach delta from both sides, ever closer.
+  for (size_t k = 4; k + 2 < cascade.R.size(); ++k)
+    EXPECT_LT(differenceOf(cascade.delta[k + 1], DD(4.669201609102990)),
+              differenceOf(cascade.delta[k], DD(4.669201609102990)))
+        << "delta_" << k + 1 << " is closer to delta than delta_" << k;
+}
+
+TEST(FindCascade, SineMapGivesTheSameDelta) {
+  AnalysedMap map = formulaMap("mu*sin(pi*x)", "0.5");
+  const core::Cascade cascade = core::findCascade(map, 12, 0, 1);
+  ASSERT_EQ(cascade.problem, "");
+  EXPECT_LT(differenceOf(cascade.R[0], DD(0.5)), 1e-30) << "sin(pi/2) mu = 1/2";
+  EXPECT_LT(differenceOf(cascade.deltaEstimate, DD(4.669201609102990)), 4.7e-6)
+      << "delta: expected 4.669201609102990, found " << core::formatDoubleDouble(cascade.deltaEstimate, 20);
+  const std::string table = core::cascadeTable(cascade);
+  EXPECT_NE(table.find("delta = 4.6692"), std::string::npos) << table;
+  const std::string csv = core::cascadeCsv(cascade);
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "k,period,R,delta,alpha");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 14) << "a header and 13 rows:\n" << csv;
+}
+
+}  // namespace
