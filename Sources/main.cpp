@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "../common/utilities.h"
+#include "analyzecommand.h"
 #include "appleEvents.h"
 #include "automation.h"
 #include "events.h"
@@ -108,6 +109,7 @@ void printInfo() {
 static const char kUsage[] =
     "usage: vantor [--desktop WIDTHxHEIGHT] [--script FILE] [--virtual-clock]\n"
     "       vantor render [OPTIONS] -o FILE.png [--data FILE.csv]\n"
+    "       vantor analyze --map NAME|--formula TEXT [--periods K] [--data FILE.csv]\n"
     "       vantor --help | --version\n"
     "\n"
     "Without a command Vantor opens its windows:\n"
@@ -120,6 +122,12 @@ static const char kUsage[] =
     "\n";
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "analyze") == 0) {
+    const int status = runAnalyze(argc - 1, argv + 1);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
+  }
   if (argc > 1 && std::strcmp(argv[1], "render") == 0) {
     const int status = runRender(argc - 1, argv + 1);
     std::fflush(stdout);
@@ -132,6 +140,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
       std::fputs(renderUsage(), stdout);
+      std::fputs("\n", stdout);
+      std::fputs(analyzeUsage(), stdout);
       return 0;
     }
   }

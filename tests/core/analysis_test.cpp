@@ -36,6 +36,36 @@ DD digits(const char* text) {
 
 double differenceOf(DD a, DD b) { return std::fabs((a - b).hi); }
 
+// Every built-in family, and its formula text, in double-double and with
+// dual numbers: the same step as the pictures' double one, and the dual
+// derivative's size is the family's slope.
+TEST(AnalysedMap, EveryFamilyAgreesWithItsDoubleStepAndSlope) {
+  const double xs[] = {0.1, 0.37, 0.8};
+  for (const core::Family& family : core::families()) {
+    if (!family.builtIn) continue;
+    const double mu = family.defaults.mu, omega = family.defaults.omega;
+    AnalysedMap map(family, omega);
+    AnalysedMap typed = formulaMap(family.formula, "0", omega);
+    for (double x : xs) {
+      const double expected = family.step(x, mu, omega);
+      const double tolerance = 1e-13 * std::max(1.0, std::fabs(expected));
+      EXPECT_EQ(map.step(x, mu), expected) << family.key << ": the double step is the pictures' own at x = " << x;
+      EXPECT_NEAR(map.step(DD(x), DD(mu)).hi, expected, tolerance) << family.key << ": double-double step at " << x;
+      EXPECT_NEAR(typed.step(DD(x), DD(mu)).hi, expected, tolerance) << family.key << ": its formula at " << x;
+      const core::DualDD dx = map.step(core::DualDD::variable(DD(x)), core::DualDD::constant(DD(mu)));
+      EXPECT_NEAR(std::fabs(dx.d.hi), family.slope(x, mu, omega), 1e-12 * std::max(1.0, family.slope(x, mu, omega)))
+          << family.key << ": |df/dx| is the slope at " << x;
+      EXPECT_NEAR(std::fabs(map.derivative(x, mu)), family.slope(x, mu, omega), 1e-12 * std::max(1.0, family.slope(x, mu, omega)))
+          << family.key << ": the signed derivative's size is the slope at " << x;
+      // df/dmu against a central difference.
+      const core::DualDD dm = map.step(core::DualDD::constant(DD(x)), core::DualDD::variable(DD(mu)));
+      const double h = 1e-6;
+      const double difference = (family.step(x, mu + h, omega) - family.step(x, mu - h, omega)) / (2 * h);
+      EXPECT_NEAR(dm.d.hi, difference, 1e-6 * std::max(1.0, std::fabs(difference))) << family.key << ": df/dmu at " << x;
+    }
+  }
+}
+
 TEST(FindCycle, PeriodsOfTheLogisticMapsWindows) {
   struct Case {
     double mu;
