@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/analysis.h"
+#include "describeplot.h"
 #include "planedraw.h"
 
 std::string coordinateText(double value, double pixel) {
@@ -49,6 +51,15 @@ std::string planeStatusText(const core::PlanePoint& point, vect at, double dh, d
   return text + "  " + (tongues ? "rotation" : "\xCE\xBB") + " = " + value;
 }
 
+std::string periodStatusText(const core::PlotDescription& d, double mu) {
+  if (d.plotType != core::PlotType::bifurcation && d.plotType != core::PlotType::lyapunov) return std::string();
+  std::optional<core::AnalysedMap> map = core::analysedMapOf(d);
+  if (!map || !std::isfinite(mu)) return std::string();
+  core::Cycle cycle = core::findCycle(*map, mu, d.x0);
+  if (cycle.multiplier == 0) cycle.multiplier = 0;  // no "-0"
+  return core::describeCycle(cycle);
+}
+
 std::string statusTextAt(Point where) {
   WindowPtr window = nullptr;
   if (FindWindow(where, &window) != inContent) return std::string();
@@ -61,7 +72,10 @@ std::string statusTextAt(Point where) {
   SetPort(saved);
   const vect at = data->physicalCoordinates(where);
   if (data->getPlotType() == planePlot) return planeStatusText(planePointOf(*data), at, data->hScale(), data->vScale());
-  return statusTextFor(data->getPlotType(), at, data->hScale(), data->vScale());
+  std::string text = statusTextFor(data->getPlotType(), at, data->hScale(), data->vScale());
+  const std::string period = periodStatusText(describePlot(*data), at.x);
+  if (!period.empty()) text += "  " + period;
+  return text;
 }
 
 void followMouse() {

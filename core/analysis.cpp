@@ -78,6 +78,21 @@ bool AnalysedMap::hasCritical() const {
 double AnalysedMap::critical(double mu) { return criticalAs(mu); }
 DualDD AnalysedMap::critical(const DualDD& mu) { return criticalAs(mu); }
 
+std::optional<AnalysedMap> analysedMapOf(const PlotDescription& d) {
+  if (!d.formula) {
+    const Family* family = findFamily(d.family);
+    if (family == nullptr || !family->builtIn) return std::nullopt;
+    return AnalysedMap(*family, d.omega);
+  }
+  formula::Program step, critical;
+  formula::Error error;
+  if (!step.compile(d.formula->text, error)) return std::nullopt;
+  if (!d.formula->critical.empty() &&
+      !critical.compile(d.formula->critical, error, formula::kUsesMu | formula::kUsesNu))
+    return std::nullopt;
+  return AnalysedMap(step, d.formula->nu, critical);
+}
+
 // ---- the cycle ----
 
 Cycle findCycle(AnalysedMap& map, double mu, double x0, const CycleOptions& options) {
@@ -352,6 +367,32 @@ Cascade findCascade(AnalysedMap& map, int K, double muLow, double muHigh, const 
   if (n >= 3) cascade.alphaEstimate = cascade.alpha[n - 2];
   if (n >= 5) cascade.alphaEstimate = extrapolate(cascade.alpha[n - 4], cascade.alpha[n - 3], cascade.alpha[n - 2]);
   return cascade;
+}
+
+std::vector<std::string> analysisReport(AnalysedMap& map, double mu, double x0, double maxStep) {
+  constexpr size_t kPointsShown = 16;
+  std::vector<std::string> lines;
+  const Cycle cycle = findCycle(map, mu, x0);
+  char text[200];
+  std::snprintf(text, sizeof text, "Analysis at \xB5 = %.13g: %s", mu, describeCycle(cycle).c_str());
+  lines.push_back(text);
+  if (cycle.kind != Cycle::Kind::periodic) return lines;
+  std::string points = "  cycle:";
+  for (size_t i = 0; i < cycle.points.size() && i < kPointsShown; ++i) {
+    std::snprintf(text, sizeof text, "%s %.10g", i == 0 ? "" : ",", cycle.points[i]);
+    points += text;
+  }
+  if (cycle.points.size() > kPointsShown) points += ", \xC9";
+  lines.push_back(points);
+  const Superstable s = findSuperstable(map, cycle.period, DD(mu), maxStep);
+  if (!s.found) {
+    lines.push_back("  no superstable parameter: " + s.problem);
+  } else {
+    std::snprintf(text, sizeof text, "  superstable parameter of period %d: \xB5 = %s", s.period,
+                  formatDoubleDouble(s.mu, 30).c_str());
+    lines.push_back(text);
+  }
+  return lines;
 }
 
 std::string cascadeTable(const Cascade& cascade) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/dual.h"
 #include "core/families.h"
 #include "core/formula/formula.h"
+#include "core/plotdescription.h"
 
 namespace core {
 
@@ -60,6 +62,10 @@ class AnalysedMap {
   std::vector<Dual<double>> dualRegs_;
   std::vector<DualDD> dualDDRegs_;
 };
+
+// The map of a description: its family and omega, or its formula with nu
+// and critical point. None when the formula does not compile.
+std::optional<AnalysedMap> analysedMapOf(const PlotDescription& d);
 
 // ---- the attractor's cycle ----
 
@@ -124,6 +130,13 @@ struct Cascade {
 // period-1 one in muLow..muHigh. stop() is asked between parameters.
 Cascade findCascade(AnalysedMap& map, int K, double muLow, double muHigh,
                     const std::function<bool()>& stop = nullptr);
+
+// ---- one parameter, as a plot window logs it ----
+
+// The lines (Mac Roman) an analysis at mu from x0 gives: the period and
+// multiplier; for a cycle its points (the first 16) and the superstable
+// parameter of its period nearest mu, Newton's steps no longer than maxStep.
+std::vector<std::string> analysisReport(AnalysedMap& map, double mu, double x0, double maxStep);
 
 // The cascade as a table for people and as CSV rows (with a header row).
 std::string cascadeTable(const Cascade& cascade);

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -189,6 +191,40 @@ TEST(FindCascade, SineMapGivesTheSameDelta) {
   const std::string csv = core::cascadeCsv(cascade);
   EXPECT_EQ(csv.substr(0, csv.find('\n')), "k,period,R,delta,alpha");
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 14) << "a header and 13 rows:\n" << csv;
+}
+
+TEST(AnalysisReport, LinesOfAPlotsAnalysis) {
+  struct Case {
+    const char* what;
+    core::PlotDescription d;
+    double mu;
+    std::vector<std::string> expected;  // Mac Roman
+  };
+  core::PlotDescription logistic = core::defaultDescription(1, core::PlotType::bifurcation);
+  FormulaDefinition noCritical;
+  noCritical.text = "mu*x*(1-x)";
+  core::PlotDescription typed = core::defaultDescription(core::kFormulaFamily, core::PlotType::bifurcation, noCritical);
+  const Case cases[] = {
+      {"a cycle, its points and its superstable parameter", logistic, 3.2,
+       {"Analysis at \xB5 = 3.2: period 2, multiplier 0.16", "  cycle: 0.5130445095, 0.7994554905",
+        "  superstable parameter of period 2: \xB5 = 3.23606797749978969640917366873"}},
+      {"chaos has no cycle", logistic, 3.9, {"Analysis at \xB5 = 3.9: chaotic"}},
+      {"a formula without a critical point has no superstable parameter", typed, 3.2,
+       {"Analysis at \xB5 = 3.2: period 2, multiplier 0.16", "  cycle: 0.5130445095, 0.7994554905",
+        "  no superstable parameter: the map has no critical point"}},
+  };
+  for (const Case& c : cases) {
+    std::optional<AnalysedMap> map = core::analysedMapOf(c.d);
+    ASSERT_TRUE(map.has_value()) << c.what;
+    const std::vector<std::string> found = core::analysisReport(*map, c.mu, c.d.x0, 0.1);
+    EXPECT_EQ(found, c.expected) << c.what;
+  }
+  // Long cycles show their first 16 points.
+  AnalysedMap map(familyOf("logistic"), 0);
+  const std::vector<std::string> long32 = core::analysisReport(map, 3.5693, 0.5, 0.001);
+  ASSERT_GE(long32.size(), 2u);
+  EXPECT_EQ(long32[0].substr(0, 41), "Analysis at \xB5 = 3.5693: period 32, multip");
+  EXPECT_EQ(std::count(long32[1].begin(), long32[1].end(), ','), 16) << "16 points and an ellipsis: " << long32[1];
 }
 
 }  // namespace
