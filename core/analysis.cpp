@@ -122,10 +122,11 @@ Cycle findCycle(AnalysedMap& map, double mu, double x0, const CycleOptions& opti
     }
   }
   const double spread = high - low;
-  // A spread at rounding's scale is a fixed point.
+  // A spread at rounding's scale is a fixed point; so is an orbit still
+  // creeping towards 0, whose own scale is no scale of the attractor.
   const double scale = std::max(std::fabs(low), std::fabs(high));
   int period = 0;
-  if (spread <= 1e-12 * std::max(scale, 1e-300)) {
+  if (spread <= 1e-12 * std::max(scale, 1.0)) {
     period = 1;
   } else {
     const double tolerance = options.tolerance * spread;
@@ -217,8 +218,12 @@ Superstable findSuperstable(AnalysedMap& map, int period, DD mu0, double maxStep
   double lastStep = std::numeric_limits<double>::infinity();
   for (int iteration = 1; iteration <= 100; ++iteration) {
     const DualDD g = superstableResidual(map, period, mu);
-    if (!num::isfinite(g.v) || !num::isfinite(g.d) || g.d.hi == 0) {
+    if (!num::isfinite(g.v) || !num::isfinite(g.d)) {
       result.problem = "the orbit of the critical point leaves the numbers near \xB5 = " + formatDoubleDouble(mu, 17);
+      return result;
+    }
+    if (g.d.hi == 0) {
+      result.problem = "the critical point's orbit does not move with \xB5 near \xB5 = " + formatDoubleDouble(mu, 17);
       return result;
     }
     DD step = g.v / g.d;

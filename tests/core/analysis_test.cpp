@@ -75,6 +75,7 @@ TEST(FindCycle, PeriodsOfTheLogisticMapsWindows) {
     int period;
   };
   const Case cases[] = {
+      {0.9, Cycle::Kind::periodic, 1},  // the orbit creeps towards 0
       {2.8, Cycle::Kind::periodic, 1}, {3.2, Cycle::Kind::periodic, 2}, {3.5, Cycle::Kind::periodic, 4},
       {3.83, Cycle::Kind::periodic, 3}, {3.74, Cycle::Kind::periodic, 5}, {3.5667, Cycle::Kind::periodic, 16},
       {3.9, Cycle::Kind::chaotic, 0},  {4.2, Cycle::Kind::escapes, 0},
