@@ -324,13 +324,10 @@ Cascade findCascade(AnalysedMap& map, int K, double muLow, double muHigh, const 
     if (up.found && down.found) second = (up.mu - first.mu).hi <= (first.mu - down.mu).hi ? &up : &down;
     else if (up.found) second = &up;
     else if (down.found) second = &down;
-    if (second == nullptr) {
-      cascade.problem = up.problem;
-      return cascade;
-    }
-    cascade.R.push_back(second->mu);
+    if (second == nullptr) cascade.problem = up.problem;
+    else cascade.R.push_back(second->mu);
   }
-  for (int k = 2; k <= K; ++k) {
+  for (int k = 2; k <= K && cascade.problem.empty(); ++k) {
     if (stop && stop()) {
       cascade.problem = "stopped";
       break;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,8 +122,8 @@ struct Cascade {
   std::vector<DD> distance;
   std::vector<DD> alpha;
   // The limits, the last ratios extrapolated (Aitken's delta squared).
-  DD deltaEstimate;
-  DD alphaEstimate;
+  DD deltaEstimate{std::numeric_limits<double>::quiet_NaN()};
+  DD alphaEstimate{std::numeric_limits<double>::quiet_NaN()};
   std::string problem;  // empty when all K + 1 parameters were found
 };
 

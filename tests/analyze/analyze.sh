@@ -55,6 +55,9 @@ check 2 --mu-range --map logistic --mu-range 4 0
 check 2 --frobnicate --map logistic --frobnicate
 # No superstable parameter in the range: the rows found, a message, status 1.
 check 1 "no superstable parameter of period 1" --map logistic --mu-range 2.5 3
+check 1 "no superstable parameter of period 2" --map tent --periods 4 --data tent.csv
+grep -q '^  0       1  1\.0000' out.stdout || fail "expected the tent map's R_0 = 1 printed, found $(cat out.stdout)"
+[ "$(wc -l <tent.csv)" = 2 ] || fail "expected the header and R_0 in the tent map's CSV, found $(cat tent.csv)"
 check 1 "nowhere" --map logistic --periods 2 --data nowhere/a.csv
 
 "$vantor" analyze --help >help.txt && grep -q -- "--periods" help.txt || fail "expected analyze --help on stdout"

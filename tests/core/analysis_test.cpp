@@ -160,6 +160,31 @@ TEST(FindSuperstable, MapsWithoutACriticalPointAreRefused) {
   EXPECT_EQ(core::findCascade(map, 3, 0, 4).problem, "the map has no critical point");
 }
 
+// Maps without a cascade give the parameters found, their table and a
+// reason: the tent map's only superstable parameter of period 1 is µ = 1,
+// and no period 2 follows it; the tangent map has no period-1 one.
+TEST(FindCascade, MapsWithoutACascadeSayWhereItStops) {
+  struct Case {
+    const char* key;
+    double low, high;
+    size_t found;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"tent", 1, 2, 1, "no superstable parameter of period 2"},
+      {"tangent", 0, 3.14159, 0, "no superstable parameter of period 1"},
+  };
+  for (const Case& c : cases) {
+    AnalysedMap map(familyOf(c.key), 0);
+    const core::Cascade cascade = core::findCascade(map, 4, c.low, c.high);
+    EXPECT_EQ(cascade.R.size(), c.found) << c.key;
+    EXPECT_EQ(cascade.problem.substr(0, std::string(c.problem).size()), c.problem) << c.key << ": " << cascade.problem;
+    const std::string table = core::cascadeTable(cascade);
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), std::ptrdiff_t(c.found + 1)) << c.key << ":\n" << table;
+    EXPECT_EQ(core::cascadeCsv(cascade).substr(0, 23), "k,period,R,delta,alpha\n") << c.key;
+  }
+}
+
 TEST(FindCascade, LogisticMapGivesFeigenbaumsConstants) {
   AnalysedMap map(familyOf("logistic"), 0);
   const core::Cascade cascade = core::findCascade(map, 14, 0, 4);
