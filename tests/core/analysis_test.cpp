@@ -190,7 +190,8 @@ TEST(FindCascade, LogisticMapGivesFeigenbaumsConstants) {
   const core::Cascade cascade = core::findCascade(map, 14, 0, 4);
   ASSERT_EQ(cascade.problem, "");
   ASSERT_EQ(cascade.R.size(), 15u);
-  const char* published[] = {"2", "3.2360679775", "3.4985616993", "3.5546408628", "3.5666673799", "3.5692435316"};
+  const char* published[] = {"2",            "3.2360679775", "3.4985616993", "3.5546408628",
+                             "3.5666673799", "3.5692435316", "3.5697952937"};  // periods 1 to 64
   for (size_t k = 0; k < std::size(published); ++k)
     EXPECT_LT(differenceOf(cascade.R[k], digits(published[k])), 5e-11)
         << "R_" << k << ": expected " << published[k] << ", found " << core::formatDoubleDouble(cascade.R[k], 20);
