@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "core/analysis.h"
 #include "describeplot.h"
@@ -73,8 +74,18 @@ std::string statusTextAt(Point where) {
   const vect at = data->physicalCoordinates(where);
   if (data->getPlotType() == planePlot) return planeStatusText(planePointOf(*data), at, data->hScale(), data->vScale());
   std::string text = statusTextFor(data->getPlotType(), at, data->hScale(), data->vScale());
-  const std::string period = periodStatusText(describePlot(*data), at.x);
-  if (!period.empty()) text += "  " + period;
+  // The line is brought up to date after every event: the period is
+  // computed again only when the plot or the µ under the mouse changed.
+  static core::PlotDescription lastPlot;
+  static double lastMu = std::numeric_limits<double>::quiet_NaN();
+  static std::string lastPeriod;
+  const core::PlotDescription d = describePlot(*data);
+  if (!(d == lastPlot) || !(at.x == lastMu)) {
+    lastPeriod = periodStatusText(d, at.x);
+    lastPlot = d;
+    lastMu = at.x;
+  }
+  if (!lastPeriod.empty()) text += "  " + lastPeriod;
   return text;
 }
 
