@@ -4,6 +4,7 @@
 
 #include "../common/utilities.h"
 #include "../maps.h"
+#include "analysehere.h"
 #include "appleEvents.h"
 #include "graphics.h"
 #include "menu.h"
@@ -221,6 +222,8 @@ static void clickInContent(WindowPtr whichWindow, EventRecord& theEvent) {
     ViewChange change(GetPlotData(whichWindow), "Zoom");
     dragCoordinates(gScaleOn);
     gScaleOn = 0;
+  } else if (isAPlot && (theEvent.modifiers & optionKey) && analysesOnAltClick(*GetPlotData(whichWindow))) {
+    analyseClick(*GetPlotData(whichWindow), theEvent.where);
   } else if (isAPlot) {
     GetPlotData(whichWindow)->getInitialPoint(theEvent.where);
   } else if (whichWindow == output) {

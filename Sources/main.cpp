@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "../common/utilities.h"
+#include "analyzecommand.h"
 #include "appleEvents.h"
 #include "automation.h"
 #include "documents.h"
@@ -109,6 +110,7 @@ void printInfo() {
 static const char kUsage[] =
     "usage: vantor [--desktop WIDTHxHEIGHT] [--script FILE] [--virtual-clock]\n"
     "       vantor render [OPTIONS] -o FILE.png [--data FILE.csv]\n"
+    "       vantor analyze --map NAME|--formula TEXT [--periods K] [--data FILE.csv]\n"
     "       vantor --help | --version\n"
     "\n"
     "Without a command Vantor opens its windows:\n"
@@ -121,6 +123,12 @@ static const char kUsage[] =
     "\n";
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "analyze") == 0) {
+    const int status = runAnalyze(argc - 1, argv + 1);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
+  }
   if (argc > 1 && std::strcmp(argv[1], "render") == 0) {
     const int status = runRender(argc - 1, argv + 1);
     std::fflush(stdout);
@@ -133,6 +141,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
       std::fputs(renderUsage(), stdout);
+      std::fputs("\n", stdout);
+      std::fputs(analyzeUsage(), stdout);
       std::fputs(("\n" + documentationLine()).c_str(), stdout);
       return 0;
     }

@@ -7,6 +7,7 @@
 #include "../common/setValues.h"
 #include "../common/utilities.h"
 #include "../maps.h"
+#include "analysehere.h"
 #include "color.h"
 #include "copy.h"
 #include "events.h"
@@ -48,7 +49,9 @@ void doCommand(long mResult) {
       doMap(theItem);
       break;
     case kPlotMenu:
-      if (PlotData* data = GetPlotData()) {
+      if (PlotData* data = GetPlotData(); data != nullptr && theItem == analyseMenuItem()) {
+        analyseHere(*data);
+      } else if (PlotData* data = GetPlotData()) {
         ViewChange change(data, "Plot Type");
         data->toggleShow(theItem > 0 && theItem == planeMenuItem() ? planePlot : plotEnum(theItem & 0xFF));
       }
@@ -220,17 +223,23 @@ void doHelp(int theItem) {
   }
 }
 
-short planeMenuItem() {
-  // Found by its text: the items before it may grow in number.
+// The Plot menu's item with this text; 0 when there is none. Found by its
+// text: the items before it may grow in number.
+static short plotMenuItemNamed(const char* name) {
   MenuRef plotMenu = GetMenuHandle(kPlotMenu);
   if (plotMenu == nullptr) return 0;
+  const size_t length = std::strlen(name);
   for (short item = CountMenuItems(plotMenu); item > 0; --item) {
     Str255 text;
     GetMenuItemText(plotMenu, item, text);
-    if (text[0] == 15 && std::memcmp(text + 1, "Parameter Plane", 15) == 0) return item;
+    if (size_t(text[0]) == length && std::memcmp(text + 1, name, length) == 0) return item;
   }
   return 0;
 }
+
+short planeMenuItem() { return plotMenuItemNamed("Parameter Plane"); }
+
+short analyseMenuItem() { return plotMenuItemNamed("Analyse Here"); }
 
 void updateMenus() {
   updateUndoItems();

@@ -15,3 +15,5 @@ void doHelp(int theItem);
 void updateMenus();
 // The Plot menu's item of the parameter plane; 0 when there is none.
 short planeMenuItem();
+// The Plot menu's Analyse Here; 0 when there is none.
+short analyseMenuItem();

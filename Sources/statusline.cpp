@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
+#include "core/analysis.h"
+#include "describeplot.h"
 #include "planedraw.h"
 
 std::string coordinateText(double value, double pixel) {
@@ -49,6 +52,15 @@ std::string planeStatusText(const core::PlanePoint& point, vect at, double dh, d
   return text + "  " + (tongues ? "rotation" : "\xCE\xBB") + " = " + value;
 }
 
+std::string periodStatusText(const core::PlotDescription& d, double mu) {
+  if (d.plotType != core::PlotType::bifurcation && d.plotType != core::PlotType::lyapunov) return std::string();
+  std::optional<core::AnalysedMap> map = core::analysedMapOf(d);
+  if (!map || !std::isfinite(mu)) return std::string();
+  core::Cycle cycle = core::findCycle(*map, mu, d.x0);
+  if (cycle.multiplier == 0) cycle.multiplier = 0;  // no "-0"
+  return core::describeCycle(cycle);
+}
+
 std::string statusTextAt(Point where) {
   WindowPtr window = nullptr;
   if (FindWindow(where, &window) != inContent) return std::string();
@@ -61,7 +73,20 @@ std::string statusTextAt(Point where) {
   SetPort(saved);
   const vect at = data->physicalCoordinates(where);
   if (data->getPlotType() == planePlot) return planeStatusText(planePointOf(*data), at, data->hScale(), data->vScale());
-  return statusTextFor(data->getPlotType(), at, data->hScale(), data->vScale());
+  std::string text = statusTextFor(data->getPlotType(), at, data->hScale(), data->vScale());
+  // The line is brought up to date after every event: the period is
+  // computed again only when the plot or the µ under the mouse changed.
+  static core::PlotDescription lastPlot;
+  static double lastMu = std::numeric_limits<double>::quiet_NaN();
+  static std::string lastPeriod;
+  const core::PlotDescription d = describePlot(*data);
+  if (!(d == lastPlot) || !(at.x == lastMu)) {
+    lastPeriod = periodStatusText(d, at.x);
+    lastPlot = d;
+    lastMu = at.x;
+  }
+  if (!lastPeriod.empty()) text += "  " + lastPeriod;
+  return text;
 }
 
 void followMouse() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../maps.h"
+#include "core/plotdescription.h"
 #include "plane.h"
 
 // A value written with just enough significant digits that the values of
@@ -21,8 +22,13 @@ std::string statusTextFor(plotEnum type, vect at, double dh, double dv);
 // mouse never waits for it.
 inline constexpr long long kLongestStatusPoint = 200000;
 std::string planeStatusText(const core::PlanePoint& point, vect at, double dh, double dv);
+// What a bifurcation or Lyapunov plot's status line adds for the µ under
+// the mouse: "period 2, multiplier 0.16", "chaotic", "no period found" or
+// "escapes", from the plot's orbit in a bounded number of steps; empty for
+// the other plot types.
+std::string periodStatusText(const core::PlotDescription& d, double mu);
 // The text for the mouse at a global point: a plot's coordinates over its
-// content, else nothing.
+// content (and the period over µ), else nothing.
 std::string statusTextAt(Point where);
 // Brings the status line up to date with the mouse; the event loop's.
 void followMouse();

@@ -14,7 +14,8 @@ constexpr size_t kTitleField = 60;
 template <class F>
 constexpr Family entryOf() {
   return Family{F::kNumber,   F::kKey,     F::kMenuText, F::kTitle,      F::kOmegaTitle, F::kFormula,
-                F::kDefaults, true,        F::kHasOmega, &F::step,       &F::slope,      &F::critical};
+                F::kDefaults, true,        F::kHasOmega, &F::template step<double>, &F::template slope<double>,
+                &F::template critical<double>};
 }
 
 // The formula family: its ranges and µ are a new definition's

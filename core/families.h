@@ -16,7 +16,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
+#include "core/doubledouble.h"
+#include "core/dual.h"
 #include "core/formula/formula.h"
 
 namespace core {
@@ -74,8 +77,22 @@ inline double meanOver(double sum, int32_t n) {
 // not-a-number point is itself not finite; critical(mu). The expressions
 // are the program's arithmetic: every picture and number depends on them bit
 // for bit.
+//
+// step, slope and critical are templates over the number: double for the
+// pictures, DoubleDouble and Dual for the analysis (core/analysis.h), with
+// num:: functions that are std::'s for double. The number is taken from x;
+// mu and omega follow it.
 
 inline constexpr double kTwoPi = 6.283185307179586;
+
+template <class T>
+using Param = std::type_identity_t<T>;
+
+// 2 pi as precisely as the number type holds it.
+inline double twoPiLike(double) { return kTwoPi; }
+inline DD twoPiLike(DD) { return dd::kTwoPi; }
+template <class T>
+Dual<T> twoPiLike(const Dual<T>&) { return Dual<T>::constant(twoPiLike(T())); }
 
 struct Logistic {
   static constexpr int kNumber = 1;
@@ -88,10 +105,13 @@ struct Logistic {
   static constexpr bool kHasOmega = false;
   static constexpr bool kConstantTerm = false;
   static constexpr bool kEscapeShowsInSlope = true;
-  static double step(double x, double m, double) { return (m * x) * (1 - x); }
-  static double slope(double x, double m, double) { return std::fabs(m * (1 - 2 * x)); }
+  template <class T>
+  static T step(T x, Param<T> m, Param<T>) { return (m * x) * (1 - x); }
+  template <class T>
+  static T slope(T x, Param<T> m, Param<T>) { return num::fabs(m * (1 - 2 * x)); }
   static double term(double x, double m, double w) { return std::log(slope(x, m, w)); }
-  static double critical(double) { return 0.5; }
+  template <class T>
+  static T critical(T) { return 0.5; }
 };
 
 struct Cosine {
@@ -105,10 +125,13 @@ struct Cosine {
   static constexpr bool kHasOmega = false;
   static constexpr bool kConstantTerm = false;
   static constexpr bool kEscapeShowsInSlope = true;
-  static double step(double x, double m, double) { return m * std::cos(x); }
-  static double slope(double x, double m, double) { return std::fabs(m * std::sin(x)); }
+  template <class T>
+  static T step(T x, Param<T> m, Param<T>) { return m * num::cos(x); }
+  template <class T>
+  static T slope(T x, Param<T> m, Param<T>) { return num::fabs(m * num::sin(x)); }
   static double term(double x, double m, double w) { return std::log(slope(x, m, w)); }
-  static double critical(double) { return 0; }
+  template <class T>
+  static T critical(T) { return 0; }
 };
 
 struct Cubic {
@@ -122,10 +145,13 @@ struct Cubic {
   static constexpr bool kHasOmega = false;
   static constexpr bool kConstantTerm = false;
   static constexpr bool kEscapeShowsInSlope = true;
-  static double step(double x, double m, double) { return x * (m - x * x); }
-  static double slope(double x, double m, double) { return std::fabs(m - 3 * x * x); }
+  template <class T>
+  static T step(T x, Param<T> m, Param<T>) { return x * (m - x * x); }
+  template <class T>
+  static T slope(T x, Param<T> m, Param<T>) { return num::fabs(m - 3 * x * x); }
   static double term(double x, double m, double w) { return std::log(slope(x, m, w)); }
-  static double critical(double m) { return std::sqrt(m / 3); }
+  template <class T>
+  static T critical(T m) { return num::sqrt(m / 3); }
 };
 
 struct Exponential {
@@ -139,12 +165,15 @@ struct Exponential {
   static constexpr bool kHasOmega = false;
   static constexpr bool kConstantTerm = false;
   static constexpr bool kEscapeShowsInSlope = true;
-  static double step(double x, double m, double) { return x * std::exp((-m) * (1 - x)); }
-  static double slope(double x, double m, double) { return std::fabs((1 + m * x) * std::exp((-m) * (1 - x))); }
+  template <class T>
+  static T step(T x, Param<T> m, Param<T>) { return x * num::exp((-m) * (1 - x)); }
+  template <class T>
+  static T slope(T x, Param<T> m, Param<T>) { return num::fabs((1 + m * x) * num::exp((-m) * (1 - x))); }
   // log|f'| with the exponential's logarithm taken by hand: finite where
   // exp itself overflows.
   static double term(double x, double m, double) { return std::log(std::fabs(1 + m * x)) - m * (1 - x); }
-  static double critical(double m) { return -1 / m; }
+  template <class T>
+  static T critical(T m) { return -1 / m; }
 };
 
 struct Tangent {
@@ -158,10 +187,13 @@ struct Tangent {
   static constexpr bool kHasOmega = false;
   static constexpr bool kConstantTerm = false;
   static constexpr bool kEscapeShowsInSlope = true;
-  static double step(double x, double m, double) { return m * std::tan(x); }
-  static double slope(double x, double m, double) { return std::fabs(m / (std::cos(x) * std::cos(x))); }
+  template <class T>
+  static T step(T x, Param<T> m, Param<T>) { return m * num::tan(x); }
+  template <class T>
+  static T slope(T x, Param<T> m, Param<T>) { return num::fabs(m / (num::cos(x) * num::cos(x))); }
   static double term(double x, double m, double w) { return std::log(slope(x, m, w)); }
-  static double critical(double) { return 0; }
+  template <class T>
+  static T critical(T) { return 0; }
 };
 
 struct Tent {
@@ -176,10 +208,13 @@ struct Tent {
   // The slope is µ everywhere, so the exponent needs no orbit.
   static constexpr bool kConstantTerm = true;
   static constexpr bool kEscapeShowsInSlope = false;  // |µ| wherever x is
-  static double step(double x, double m, double) { return (x < 0.5) ? x * m : m * (1 - x); }
-  static double slope(double, double m, double) { return std::fabs(m); }
+  template <class T>
+  static T step(T x, Param<T> m, Param<T>) { return (x < 0.5) ? x * m : m * (1 - x); }
+  template <class T>
+  static T slope(T, Param<T> m, Param<T>) { return num::fabs(m); }
   static double term(double, double m, double) { return std::log(m); }
-  static double critical(double) { return 0.5; }
+  template <class T>
+  static T critical(T) { return 0.5; }
 };
 
 struct Circle {
@@ -194,15 +229,22 @@ struct Circle {
   static constexpr bool kConstantTerm = false;
   static constexpr bool kEscapeShowsInSlope = true;
   // The lift: no reduction mod 1.
-  static double lift(double x, double m, double w) { return x + (w + (m * std::sin(kTwoPi * x)) / kTwoPi); }
-  static double step(double x, double m, double w) {
-    const double z = lift(x, m, w);
-    const double y = z - std::floor(z);
-    return y >= 1 ? 0 : y;  // a tiny negative z rounds to 1, the point 0
+  template <class T>
+  static T lift(T x, Param<T> m, Param<T> w) {
+    const T c = twoPiLike(x);
+    return x + (w + (m * num::sin(c * x)) / c);
   }
-  static double slope(double x, double m, double) { return std::fabs(1 + m * std::cos(kTwoPi * x)); }
+  template <class T>
+  static T step(T x, Param<T> m, Param<T> w) {
+    const T z = lift(x, m, w);
+    const T y = z - num::floor(z);
+    return y >= 1 ? T(0) : y;  // a tiny negative z rounds to 1, the point 0
+  }
+  template <class T>
+  static T slope(T x, Param<T> m, Param<T>) { return num::fabs(1 + m * num::cos(twoPiLike(x) * x)); }
   static double term(double x, double m, double w) { return std::log(slope(x, m, w)); }
-  static double critical(double) { return 0.5; }
+  template <class T>
+  static T critical(T) { return 0.5; }
 };
 
 template <class... Fs>

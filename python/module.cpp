@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/analysis.h"
 #include "core/checks.h"
 #include "core/families.h"
 #include "core/formula/formula.h"
@@ -225,6 +226,82 @@ core::MapState mapState(const core::PlotDescription& d) {
   std::string error;
   if (!core::mapStateOf(d, m, error)) valueError(utf8Of(error));
   return m;
+}
+
+// ---- analysis ----
+
+// The analysed map of the arguments; a formula needs its critical point.
+core::AnalysedMap analysedMap(const MapArgs& a, const py::object& criticalPoint) {
+  core::PlotDescription d = describe(a, core::PlotType::bifurcation);
+  if (!criticalPoint.is_none()) {
+    if (!d.formula) valueError("critical_point: only a formula has it (give formula)");
+    std::string text;
+    if (!py::isinstance<py::str>(criticalPoint) || !macRomanOf(criticalPoint.cast<std::string>(), text))
+      valueError("critical_point: expected a number or a formula in mu, found '" + std::string(py::str(criticalPoint)) + "'");
+    d.formula->critical = text;
+    formula::Program program;
+    formula::Error error;
+    if (!program.compile(text, error, formula::kUsesMu | formula::kUsesNu))
+      formulaError("critical_point: " + utf8Of(error.describe(text)), text, error.column);
+  } else if (d.formula) {
+    valueError("critical_point: a formula needs its critical point (a number or a formula in mu)");
+  }
+  std::optional<core::AnalysedMap> map = core::analysedMapOf(d);
+  if (!map) valueError("formula: it does not compile");
+  return *map;
+}
+
+// A double-double as a decimal.Decimal of its 32 digits.
+py::object decimalOf(const core::DD& v) {
+  static py::object decimal = py::module_::import("decimal").attr("Decimal");
+  if (std::isnan(v.hi)) return py::none();
+  return decimal(core::formatDoubleDouble(v, 32));
+}
+
+py::object superstable(const MapArgs& a, const py::object& criticalPoint, const py::object& period, const py::object& mu) {
+  const int32_t p = whole("period", period, 1);
+  if (p > (1 << 20)) valueError("period: expected a whole number from 1 to 1048576, found '" + std::to_string(p) + "'");
+  const double start = finite("mu", mu);
+  core::AnalysedMap map = analysedMap(a, criticalPoint);
+  core::Superstable s;
+  {
+    py::gil_scoped_release release;
+    s = core::findSuperstable(map, p, core::DD(start));
+  }
+  if (!s.found) valueError(utf8Of(s.problem));
+  if (s.period != p)
+    valueError("the superstable parameter found, " + core::formatDoubleDouble(s.mu, 20) + ", has period " +
+               std::to_string(s.period) + ", a divisor of " + std::to_string(p));
+  return decimalOf(s.mu);
+}
+
+py::dict feigenbaum(const MapArgs& a, const py::object& criticalPoint, const py::object& periods,
+                    const py::object& muRange) {
+  const int32_t k = whole("periods", periods, 1);
+  if (k > 20) valueError("periods: expected a whole number from 1 to 20, found '" + std::string(py::str(periods)) + "'");
+  core::AnalysedMap map = analysedMap(a, criticalPoint);
+  core::PlotDescription d = describe(a, core::PlotType::bifurcation);
+  std::array<double, 2> r{d.xmn, d.xmx};
+  if (!muRange.is_none()) r = range("search", muRange);
+  core::Cascade c;
+  {
+    py::gil_scoped_release release;
+    c = core::findCascade(map, k, r[0], r[1]);
+  }
+  if (!c.problem.empty()) valueError(utf8Of(c.problem));
+  py::list R, delta, alpha;
+  for (size_t i = 0; i < c.R.size(); ++i) {
+    R.append(decimalOf(c.R[i]));
+    delta.append(decimalOf(c.delta[i]));
+    alpha.append(decimalOf(c.alpha[i]));
+  }
+  py::dict out;
+  out["R"] = R;
+  out["delta"] = delta;
+  out["alpha"] = alpha;
+  out["delta_limit"] = decimalOf(c.deltaEstimate);
+  out["alpha_limit"] = decimalOf(c.alphaEstimate);
+  return out;
 }
 
 // ---- Ctrl+C ----
@@ -616,6 +693,33 @@ PYBIND11_MODULE(_core, m) {
       py::arg("transient") = py::none(), py::arg("averaged") = py::none(), py::arg("t") = py::none(),
       py::arg("x0") = py::none(),
       "The circle map's rotation numbers over (omega, mu): a (height, width) array, rows from the top.");
+
+  m.def(
+      "superstable",
+      [common](py::object period, py::object mu, py::object map, py::object formula, py::object nu,
+               py::object xRange, py::object muRange, py::object criticalPoint, py::object omega) {
+        return superstable(common(map, formula, nu, xRange, muRange, py::none(), py::none(), py::none(), py::none(),
+                                  omega),
+                           criticalPoint, period, mu);
+      },
+      py::arg("period"), py::arg("mu"), VANTOR_MAP_ARGS, py::arg("critical_point") = py::none(),
+      py::arg("omega") = py::none(),
+      "The superstable parameter of that period nearest mu (the critical point on the cycle), by Newton's "
+      "method in double-double arithmetic: a decimal.Decimal of 32 digits.");
+
+  m.def(
+      "feigenbaum",
+      [common](py::object periods, py::object map, py::object formula, py::object nu, py::object xRange,
+               py::object muRange, py::object criticalPoint, py::object omega, py::object search) {
+        return feigenbaum(common(map, formula, nu, xRange, muRange, py::none(), py::none(), py::none(), py::none(),
+                                 omega),
+                          criticalPoint, periods, search);
+      },
+      py::arg("periods") = 12, VANTOR_MAP_ARGS, py::arg("critical_point") = py::none(),
+      py::arg("omega") = py::none(), py::arg("search") = py::none(),
+      "The period-doubling cascade (vantor analyze): a dict of R (periods 1, 2, 4, ..., 2^periods), delta, "
+      "alpha (None where undefined), delta_limit and alpha_limit, decimal.Decimal values. search = (low, high) "
+      "is where the first superstable parameter is looked for (default the map's range of mu).");
 
   py::class_<Map>(m, "Map", "One map family, or a formula, with f and its slope |f'| vectorised over arrays.")
       .def(py::init<py::object, py::object, py::object, py::object, py::object, py::object>(),

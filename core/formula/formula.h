@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "core/doubledouble.h"
+
 namespace formula {
 
 // Formulas longer than this are refused before they are read.
@@ -67,6 +69,12 @@ class Program {
   // The value and the exact derivative with respect to x at x.
   double withDerivative(double x, double& derivative);
 
+  // The value in another number type T (double-double, dual numbers), with
+  // the constants as double-doubles; regs is the caller's, reused between
+  // calls. Defined in core/formula/evaluate.h.
+  template <class T>
+  T evaluate(const T& x, const T& mu, const T& nu, std::vector<T>& regs) const;
+
   bool empty() const { return regs_.size() <= 3; }
   unsigned variablesUsed() const { return used_; }
 
@@ -81,6 +89,7 @@ class Program {
 
   std::vector<double> regs_ = std::vector<double>(3, 0.0);
   std::vector<double> derivs_;
+  std::vector<core::DD> exact_;  // the constants' registers as double-doubles
   std::vector<Instruction> code_;
   uint16_t result_ = 0;
   unsigned used_ = 0;

@@ -10,9 +10,11 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "evaluate.h"
 #include "formula.h"
 
 namespace formula {
@@ -86,6 +88,7 @@ struct Node {
   double value;
   int a;
   int b;
+  core::DD exact = 0;  // a constant's value as a double-double
 };
 
 class Compiler {
@@ -114,6 +117,7 @@ class Compiler {
 
   void emit(Program& p) const {
     p.regs_.assign(3, 0.0);
+    p.exact_.assign(3, 0.0);
     p.code_.clear();
     p.used_ = 0;
     std::vector<uint16_t> reg(nodes_.size());
@@ -126,6 +130,8 @@ class Compiler {
       } else if (n.kind == Kind::Constant) {
         reg[i] = uint16_t(p.regs_.size());
         p.regs_.push_back(n.value);
+        p.exact_.resize(p.regs_.size());
+        p.exact_.back() = n.exact;
       }
     }
     for (size_t i = 0; i < nodes_.size(); ++i) {
@@ -175,7 +181,11 @@ class Compiler {
     nodes_.push_back(n);
     return int(nodes_.size() - 1);
   }
-  int constant(double v) { return add(Node{Kind::Constant, Op::Add, 0, v, -1, -1}); }
+  int constant(double v, core::DD exact) {
+    Node n{Kind::Constant, Op::Add, 0, v, -1, -1};
+    n.exact = exact;
+    return add(n);
+  }
   // An operation on nodes a and b (b -1 for one argument); on constants alone
   // it is done now.
   int operation(Op op, int a, int b) {
@@ -184,10 +194,11 @@ class Compiler {
     const bool constB = b < 0 || nodes_[size_t(b)].kind == Kind::Constant;
     if (constA && constB) {
       double v = apply(op, nodes_[size_t(a)].value, b < 0 ? 0.0 : nodes_[size_t(b)].value);
+      const core::DD exact = applyAs<core::DD>(op, nodes_[size_t(a)].exact, b < 0 ? 0.0 : nodes_[size_t(b)].exact);
       // The operands' nodes stay unused in the list: they become the value.
       if (b >= 0 && size_t(b) + 1 == nodes_.size()) nodes_.pop_back();
       if (size_t(a) + 1 == nodes_.size()) nodes_.pop_back();
-      return constant(v);
+      return constant(v, exact);
     }
     return add(Node{Kind::Operation, op, 0, 0.0, a, b});
   }
@@ -308,7 +319,14 @@ class Compiler {
     } else if (ec != std::errc() || ptr != s_.data() + pos_) {
       setError("'" + s_.substr(start, pos_ - start) + "' is not a number", start);
     }
-    return constant(v);
+    // The double-double of the same digits, where it is the double's
+    // neighbourhood (not past the doubles' range).
+    core::DD exact = v;
+    core::DD parsed;
+    if (core::parseDoubleDouble(std::string_view(s_).substr(start, pos_ - start), parsed) &&
+        std::fabs(parsed.hi - v) <= 1e-15 * std::fabs(v))
+      exact = parsed;
+    return constant(v, exact);
   }
 
   int name(int depth) {
@@ -342,9 +360,9 @@ class Compiler {
       }
       node = add(Node{Kind::Variable, Op::Add, variable, 0.0, -1, -1});
     } else if (word == "pi") {
-      node = constant(std::numbers::pi);
+      node = constant(std::numbers::pi, core::dd::kPi);
     } else if (word == "e") {
-      node = constant(std::numbers::e);
+      node = constant(std::numbers::e, core::dd::kE);
     } else {
       const std::string near = closestNames(word);
       setError("unknown name '" + word + "'" + (near.empty() ? "" : ": did you mean " + near + "?"), start);

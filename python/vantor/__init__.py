@@ -15,14 +15,16 @@ from ._core import (  # noqa: F401
     density,
     exit_time,
     families,
+    feigenbaum,
     lyapunov,
     orbit,
     plane,
+    superstable,
     tongues,
 )
 from ._render import Picture, program, render  # noqa: F401
 
 __all__ = [
     "FormulaError", "Map", "Picture", "bifurcation", "density", "exit_time", "families", "lyapunov",
-    "orbit", "plane", "program", "render", "tongues",
+    "orbit", "plane", "program", "render", "superstable", "tongues", "feigenbaum",
 ]

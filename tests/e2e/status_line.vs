@@ -1,6 +1,6 @@
 # The status line shows the map coordinates under the mouse in the plot
 # type's names while the mouse is over a plot's content, and nothing
-# elsewhere.
+# elsewhere; over µ it adds the period and multiplier there.
 
 expect status ""
 move content plot 347 347
@@ -19,10 +19,10 @@ expect status ""
 
 menu "Plot" "Bifurcation"
 move content plot 347 347
-expect status "µ = 2  x = 0.5"
+expect status "µ = 2  x = 0.5  period 1, multiplier 0"
 menu "Plot" "Lyapunov Exponent"
 move content plot 347 347
-expect status "µ = 2  λ = -2"
+expect status "µ = 2  λ = -2  period 1, multiplier 0"
 menu "Plot" "Density"
 move content plot 347 347
 expect status "x = 0.5  count = 50"

@@ -225,3 +225,47 @@ def test_render_gives_the_programs_picture(tmp_path):
         vantor.render(plot="bifurcation", t=-1)
     expected = "vantor render: " + render_error("--t", "-1")
     assert str(raised.value) == expected, "expected render's message, found %r" % str(raised.value)
+
+
+@pytest.mark.parametrize("kwargs, period, mu, expected", [
+    ({}, 2, 3.2, "3.2360679774997896964091736687313"),  # 1 + sqrt 5
+    ({}, 3, 3.83, "3.8318740552833155684103627755"),
+    ({"formula": "mu*sin(pi*x)", "critical_point": "0.5"}, 1, 0.4, "0.5"),
+])
+def test_superstable_parameters_to_thirty_digits(kwargs, period, mu, expected):
+    from decimal import Decimal
+    found = vantor.superstable(period, mu, **kwargs)
+    assert isinstance(found, Decimal), "expected a decimal.Decimal, found %r" % (found,)
+    assert abs(found - Decimal(expected)) < Decimal("1e-28"), "expected %s, found %s" % (expected, found)
+
+
+def test_feigenbaum_constants_of_the_logistic_and_the_sine_map():
+    from decimal import Decimal
+    logistic = vantor.feigenbaum(14)
+    assert len(logistic["R"]) == 15, "expected R_0 to R_14, found %d" % len(logistic["R"])
+    for k, published in [(1, "3.2360679775"), (2, "3.4985616993"), (3, "3.5546408628")]:
+        assert abs(logistic["R"][k] - Decimal(published)) < Decimal("5e-11"), (
+            "R_%d: expected %s, found %s" % (k, published, logistic["R"][k]))
+    assert logistic["delta"][0] is None and logistic["delta"][14] is None, "expected no delta_0 and delta_14"
+    assert abs(logistic["delta_limit"] - Decimal("4.669201609102990")) < Decimal("5e-9"), (
+        "expected delta 4.669201609, found %s" % logistic["delta_limit"])
+    assert abs(logistic["alpha_limit"] - Decimal("-2.502907875095892")) < Decimal("5e-9"), (
+        "expected alpha -2.502907875, found %s" % logistic["alpha_limit"])
+    sine = vantor.feigenbaum(12, formula="mu*sin(pi*x)", critical_point="0.5", search=(0, 1))
+    assert abs(sine["delta_limit"] - Decimal("4.669201609102990")) < Decimal("5e-6"), (
+        "expected the sine map's delta to 6 digits, found %s" % sine["delta_limit"])
+
+
+@pytest.mark.parametrize("call, message", [
+    (lambda: vantor.superstable(2, 3.2, formula="mu*x*(1-x)"), "critical_point: a formula needs its critical point"),
+    (lambda: vantor.superstable(2, 3.2, critical_point="0.5"), "critical_point: only a formula has it"),
+    (lambda: vantor.superstable(0, 3.2), "period: expected a whole number"),
+    (lambda: vantor.superstable(2, 2.01), "has period 1, a divisor of 2"),
+    (lambda: vantor.feigenbaum(0), "periods: expected a whole number"),
+    (lambda: vantor.feigenbaum(21), "periods: expected a whole number from 1 to 20"),
+    (lambda: vantor.feigenbaum(3, search=(2.5, 3)), "no superstable parameter of period 1"),
+])
+def test_analysis_errors_name_what_is_wrong(call, message):
+    with pytest.raises(ValueError) as raised:
+        call()
+    assert message in str(raised.value), "expected %r in the message, found %r" % (message, str(raised.value))

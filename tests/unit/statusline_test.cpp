@@ -65,6 +65,38 @@ TEST(StatusLineText, APlaneShowsItsPointAndTheValueThere) {
                                          << found << "\"";
 }
 
+TEST(StatusLineText, OverMuThePeriodAndMultiplier) {
+  struct Case {
+    const char* what;
+    core::PlotDescription d;
+    double mu;
+    const char* expected;
+  };
+  FormulaDefinition sine;
+  sine.text = "mu*sin(pi*x)";
+  sine.muLow = 0;
+  sine.muHigh = 1;
+  const Case cases[] = {
+      {"a bifurcation plot's cycle", core::defaultDescription(1, core::PlotType::bifurcation), 3.2,
+       "period 2, multiplier 0.16"},
+      {"a superstable fixed point has multiplier 0", core::defaultDescription(1, core::PlotType::lyapunov), 2,
+       "period 1, multiplier 0"},
+      {"chaos", core::defaultDescription(1, core::PlotType::lyapunov), 3.9, "chaotic"},
+      {"a formula without a critical point", core::defaultDescription(core::kFormulaFamily, core::PlotType::bifurcation, sine),
+       0.75, "period 2, multiplier"},
+      {"a cobweb is over x, not mu", core::defaultDescription(1, core::PlotType::cobweb), 3.2, ""},
+      {"a density plot too", core::defaultDescription(1, core::PlotType::density), 3.2, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string found = periodStatusText(c.d, c.mu);
+    EXPECT_EQ(found.substr(0, std::string(c.expected).size()), c.expected)
+        << c.what << ": expected \"" << c.expected << "\", found \"" << found << "\"";
+    if (*c.expected == 0) {
+      EXPECT_EQ(found, "") << c.what;
+    }
+  }
+}
+
 struct ViewCase {
   const char* name;
   double low;
