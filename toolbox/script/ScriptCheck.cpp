@@ -556,6 +556,16 @@ std::function<Outcome(Context&)> parseExpectCommand(Line& line, bool& endsProgra
       return Outcome::pending();
     };
   }
+  if (line.accept("application")) {
+    if (!line.accept("title")) line.fail("expected `expect application title \"TEXT\"`");
+    const std::string expected = line.text("the application window's title");
+    return whenReadable([expected]() {
+      FrontendAutomation* driven = frontend().automation();
+      const std::string found = driven ? driven->applicationTitle() : std::string();
+      if (found == expected) return Outcome::done();
+      return Outcome::fail("the application window's title " + quote(expected), quote(found));
+    });
+  }
   if (line.accept("alert")) {
     std::string expected = line.text("the alert's message");
     return [expected](Context& context) {

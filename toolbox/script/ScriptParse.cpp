@@ -259,7 +259,8 @@ void parseStep(Line& line, Step& step, int& copies) {
     step.run = parseColorCommand(line);
   } else if (command == "resize") {
     step.run = parseResizeCommand(line);
-  } else if (command == "save") {
+  } else if (command == "save" || command == "open") {
+    // The open dialog is the save dialog's sibling: answered alike.
     step.run = parseSaveCommand(line);
   } else if (command == "clipboard") {
     step.run = parseClipboardCommand(line);
