@@ -55,7 +55,7 @@ void installMenuBar(const std::vector<MenuModel>& menus) {
     const std::vector<char> itemKeys = accessKeysFor(texts);
     for (size_t i = 0; i < shown[m].items.size(); ++i) shown[m].items[i].accessKey = itemKeys[i];
   }
-  for (const MenuModel& model : shown) menuBar().menus.push_back(new MenuRecord{model, {}});
+  for (const MenuModel& model : shown) menuBar().menus.push_back(new MenuRecord{model});
   frontend().setMenuBar(shown);
 }
 

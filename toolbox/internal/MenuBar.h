@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "../Menus.h"
 
 struct MenuRecord {
+  MenuRecord() = default;
+  explicit MenuRecord(tb::MenuModel m) : model(std::move(m)) {}
   tb::MenuModel model;
   std::map<size_t, MenuID> hierarchicalIDs;  // item (from 1) -> its submenu's ID
 };

@@ -259,9 +259,10 @@ void parseStep(Line& line, Step& step, int& copies) {
     step.run = parseColorCommand(line);
   } else if (command == "resize") {
     step.run = parseResizeCommand(line);
-  } else if (command == "save" || command == "open") {
-    // The open dialog is the save dialog's sibling: answered alike.
+  } else if (command == "save") {
     step.run = parseSaveCommand(line);
+  } else if (command == "open") {
+    step.run = parseOpenCommand(line);
   } else if (command == "clipboard") {
     step.run = parseClipboardCommand(line);
   } else if (command == "help") {
