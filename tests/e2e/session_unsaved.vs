@@ -36,6 +36,21 @@ menu "File" "Save Session As…"
 save cancel
 expect application title "first.vantor — Vantor"
 
+# A session that cannot be written keeps the file and the title, and says why.
+key up
+menu "File" "Save Session As…"
+save unsaved/folder.vantor/inner
+expect application title "inner.vantor — Vantor"
+key down
+menu "File" "Save Session As…"
+save unsaved/folder
+expect alert contains "The session could not be saved: cannot write "
+expect alert contains "folder.vantor: Is a directory"
+alert ok
+expect application title "inner.vantor* — Vantor"
+key cmd+s
+expect application title "inner.vantor — Vantor"
+
 # Files that do not open change nothing.
 key cmd+o
 open data/newer.vantor
@@ -59,7 +74,7 @@ expect alert "The session four-colours.png could not be opened: the picture hold
 alert ok
 expect plots 1
 expect plot mu 3.7699456
-expect application title "first.vantor — Vantor"
+expect application title "inner.vantor — Vantor"
 
 # A picture from `vantor render` opens as its plot, in a window its size.
 key cmd+o

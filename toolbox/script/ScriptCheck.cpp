@@ -595,14 +595,17 @@ std::function<Outcome(Context&)> parseExpectCommand(Line& line, bool& endsProgra
     });
   }
   if (line.accept("alert")) {
+    // A message that names a path of the run is checked by a part of it.
+    const bool part = line.accept("contains");
     std::string expected = line.text("the alert's message");
-    return [expected](Context& context) {
-      if (context.phase == Phase::Idle) return Outcome::fail("an alert " + quote(expected), "no alert");
+    const std::string what = "an alert " + std::string(part ? "containing " : "") + quote(expected);
+    return [expected, part, what](Context& context) {
+      if (context.phase == Phase::Idle) return Outcome::fail(what, "no alert");
       if (context.phase != Phase::Alert) return Outcome::notNow();
       FrontendAutomation* driven = frontend().automation();
       std::string found = driven ? driven->alertMessage() : std::string();
-      if (found == expected) return Outcome::done();
-      return Outcome::fail("an alert " + quote(expected), "an alert " + quote(found));
+      if (part ? found.find(expected) != std::string::npos : found == expected) return Outcome::done();
+      return Outcome::fail(what, "an alert " + quote(found));
     };
   }
   if (line.nextIsWord("dialog") || line.nextIsWord("sheet") || line.nextIsWord("preference")) {
