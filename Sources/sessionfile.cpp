@@ -22,8 +22,8 @@ namespace {
 
 struct SessionState {
   bool started = false;
-  std::string path;          // the session file, empty before one is opened or saved
-  core::Session unchanged;   // as last opened or saved
+  std::string path;         // the session file, empty before one is opened or saved
+  core::Session unchanged;  // as last opened or saved
   std::string shownTitle;
 };
 
@@ -94,9 +94,13 @@ bool readFile(const std::string& path, size_t limit, std::string& bytes, std::st
 bool pictureSession(const std::string& bytes, core::Session& session, std::string& error) {
   std::string text;
   switch (core::findPngText(bytes, core::kPlotTextKey, text, error)) {
-    case core::PngText::found: break;
-    case core::PngText::missing: error = "the picture holds no plot description"; return false;
-    case core::PngText::damaged: return false;
+    case core::PngText::found:
+      break;
+    case core::PngText::missing:
+      error = "the picture holds no plot description";
+      return false;
+    case core::PngText::damaged:
+      return false;
   }
   core::SessionWindow window;
   std::string problem;
@@ -260,8 +264,8 @@ bool mayDiscardSession() {
   params.otherText = CFSTR("Don't Save");
   DialogRef alert = nullptr;
   DialogItemIndex hit = kAlertStdAlertCancelButton;
-  if (CreateStandardAlert(kAlertCautionAlert, message, CFSTR("Your changes are lost if you don't save them."),
-                          &params, &alert) == noErr)
+  if (CreateStandardAlert(kAlertCautionAlert, message, CFSTR("Your changes are lost if you don't save them."), &params,
+                          &alert) == noErr)
     RunStandardAlert(alert, nullptr, &hit);
   if (message != nullptr) CFRelease(message);
   if (hit == kAlertStdAlertOtherButton) return true;
@@ -306,11 +310,14 @@ void updateRecentMenu() {
   for (const std::string& path : list) {
     // Two sessions of one name are told apart by their folders.
     const std::string name = baseName(path);
-    const bool twice = std::count_if(list.begin(), list.end(), [&](const std::string& p) { return baseName(p) == name; }) > 1;
+    const bool twice =
+        std::count_if(list.begin(), list.end(), [&](const std::string& p) { return baseName(p) == name; }) > 1;
     Str255 text;
     CopyCStringToPascal(menuText(twice ? path : name).c_str(), text);
     AppendMenuItemText(recent, text);
   }
-  if (list.empty()) DisableMenuItem(GetMenuHandle(kFileMenu), kOpenRecentItem);
-  else EnableMenuItem(GetMenuHandle(kFileMenu), kOpenRecentItem);
+  if (list.empty())
+    DisableMenuItem(GetMenuHandle(kFileMenu), kOpenRecentItem);
+  else
+    EnableMenuItem(GetMenuHandle(kFileMenu), kOpenRecentItem);
 }

@@ -125,8 +125,8 @@ bool readFrame(int line, const std::string& value, Frame& frame, std::string& er
     const long long low = i < 2 ? -kLargestFrameCoordinate : 1;
     if (!readWhole(w[i], v[i]) || v[i] < low || v[i] > kLargestFrameCoordinate) {
       error = where(line, "frame") + ": " + expected + " (" + (i < 2 ? "-" : "1 to ") +
-              (i < 2 ? std::to_string(kLargestFrameCoordinate) + " to " : "") + std::to_string(kLargestFrameCoordinate) +
-              "), found '" + w[i] + "'";
+              (i < 2 ? std::to_string(kLargestFrameCoordinate) + " to " : "") +
+              std::to_string(kLargestFrameCoordinate) + "), found '" + w[i] + "'";
       return false;
     }
   }

@@ -26,8 +26,8 @@ std::vector<char> tinyPng() {
   const std::string signature("\x89PNG\r\n\x1a\n", 8);
   const std::string header("\0\0\0\1\0\0\0\1\x08\x02\0\0\0", 13);
   const std::string pixels("\x78\x9c\x63\xf8\xcf\xc0\x00\x00\x03\x01\x01\x00", 12);
-  const std::string file = signature + chunk("IHDR", header, 0x907753DE) + chunk("IDAT", pixels, 0xC9FE92EF) +
-                           chunk("IEND", "", 0xAE426082);
+  const std::string file =
+      signature + chunk("IHDR", header, 0x907753DE) + chunk("IDAT", pixels, 0xC9FE92EF) + chunk("IEND", "", 0xAE426082);
   return std::vector<char>(file.begin(), file.end());
 }
 

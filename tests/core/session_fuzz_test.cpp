@@ -36,7 +36,9 @@ class Random {
   uint64_t below(uint64_t n) { return std::uniform_int_distribution<uint64_t>(0, n - 1)(engine_); }
   bool chance(int percent) { return below(100) < uint64_t(percent); }
   char byte() { return static_cast<char>(below(256)); }
-  int32_t between(int32_t low, int32_t high) { return int32_t(low + int64_t(below(uint64_t(int64_t(high) - low + 1)))); }
+  int32_t between(int32_t low, int32_t high) {
+    return int32_t(low + int64_t(below(uint64_t(int64_t(high) - low + 1))));
+  }
   double number() { return std::bit_cast<double>(static_cast<uint64_t>(engine_())); }
 
  private:

@@ -82,7 +82,8 @@ TEST(SessionText, ReadsBackEqual) {
     back.front = 99;
     std::string error;
     ASSERT_TRUE(core::fromText(text, back, error)) << c.name << ": expected the text read, found: " << error;
-    EXPECT_TRUE(back == c.session) << c.name << ": expected the same session, found " << describeDifference(c.session, back);
+    EXPECT_TRUE(back == c.session) << c.name << ": expected the same session, found "
+                                   << describeDifference(c.session, back);
   }
 }
 
@@ -90,8 +91,8 @@ TEST(SessionText, IsTheFormatLineAndEachWindowsFrameAndDescription) {
   Session s;
   s.windows.push_back({core::defaultDescription(6, PlotType::lyapunov), Frame{12, 34, 300, 200}});
   s.front = 1;
-  const std::string expected = "vantor-session 1\nfront = 1\n\n[window]\nframe = 12 34 300 200\n" +
-                               core::toText(s.windows[0].description);
+  const std::string expected =
+      "vantor-session 1\nfront = 1\n\n[window]\nframe = 12 34 300 200\n" + core::toText(s.windows[0].description);
   EXPECT_EQ(core::toText(s), expected) << "expected the documented layout";
 }
 
@@ -108,7 +109,8 @@ TEST(SessionText, ReadsCommentsBlankLinesAndCRLFAndDefaultsTheFront) {
   EXPECT_TRUE(s.windows[0].description == core::defaultDescription(6)) << "expected a default tent cobweb, found\n"
                                                                        << core::toText(s.windows[0].description);
   EXPECT_TRUE(s.windows[1].description == core::defaultDescription(1, PlotType::bifurcation))
-      << "expected a default logistic bifurcation diagram, found\n" << core::toText(s.windows[1].description);
+      << "expected a default logistic bifurcation diagram, found\n"
+      << core::toText(s.windows[1].description);
 }
 
 TEST(SessionText, RefusesWithTheLineAndKey) {
@@ -124,8 +126,10 @@ TEST(SessionText, RefusesWithTheLineAndKey) {
       {"a plot description alone", "vantor-plot 1\nmu = 3\n", "line 1: expected 'vantor-session 1' first"},
       {"a newer version", "vantor-session 2\nfront = 1\n", "line 1: version 2 of vantor-session; this program reads 1"},
       {"an unknown session key", "vantor-session 1\nfront = 0\nzoom = 2\n", "line 3, zoom: unknown key"},
-      {"an unknown window key", "vantor-session 1\n[window]\nframe = 0 0 9 9\ntitle = x\n", "line 4, title: unknown key"},
-      {"a frame after the description", "vantor-session 1\n" + window + "frame = 1 1 1 1\n", "line 5, frame: unknown key"},
+      {"an unknown window key", "vantor-session 1\n[window]\nframe = 0 0 9 9\ntitle = x\n",
+       "line 4, title: unknown key"},
+      {"a frame after the description", "vantor-session 1\n" + window + "frame = 1 1 1 1\n",
+       "line 5, frame: unknown key"},
       {"a frame twice", "vantor-session 1\n[window]\nframe = 0 0 9 9\nframe = 0 0 9 9\n",
        "line 4, frame: given twice (first on line 3)"},
       {"no equals sign", "vantor-session 1\nfront 1\n", "line 2: expected key = value"},
@@ -146,8 +150,8 @@ TEST(SessionText, RefusesWithTheLineAndKey) {
       {"a bad description key", "vantor-session 1\n\n" + window + "mu = three\n", "line 6, mu: expected a number"},
       {"a newer description", "vantor-session 1\n[window]\nframe = 0 0 9 9\nvantor-plot 2\n",
        "line 4: version 2 of vantor-plot"},
-      {"a formula that does not parse",
-       "vantor-session 1\n" + window + window + "map = formula\nformula = \"mu*(x\"\n", "line 9, formula: f(x):"},
+      {"a formula that does not parse", "vantor-session 1\n" + window + window + "map = formula\nformula = \"mu*(x\"\n",
+       "line 9, formula: f(x):"},
       {"a problem in the second of two windows", "vantor-session 1\n" + window + "map = tent\n" + window + "n = 0\n",
        "line 9, n: expected a whole number from 1"},
       {"a control character", "vantor-session 1\nfront = 1\x07\n", "line 2: a control character"},

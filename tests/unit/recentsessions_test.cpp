@@ -1,6 +1,8 @@
 // The recent sessions in the preference store: newest first, ten at most,
 // one entry a path, entries whose file is gone dropped, and stored values
 // that are no paths skipped.
+#include "Sources/recentsessions.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,8 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include "Sources/recentsessions.h"
 
 namespace {
 
@@ -27,8 +27,10 @@ class RecentSessionsTest : public testing::Test {
     setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
   }
   void TearDown() override {
-    if (hadOld_) setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (hadOld_)
+      setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(dir_);
   }
   // A session file that is there.
@@ -55,8 +57,10 @@ TEST_F(RecentSessionsTest, KeepsTheLastTenNewestFirstEachOnce) {
   ASSERT_EQ(recent.size(), kRecentSessions) << "expected ten kept, found" << listText(recent);
   EXPECT_EQ(recent[0], dir_ + "/s5.vantor") << "expected the one opened again first, found" << listText(recent);
   EXPECT_EQ(recent[1], dir_ + "/s12.vantor") << "expected the newest before it next, found" << listText(recent);
-  EXPECT_EQ(recent.back(), dir_ + "/s3.vantor") << "expected s3 still last (s5 only moved up), found" << listText(recent);
-  EXPECT_EQ(std::count(recent.begin(), recent.end(), dir_ + "/s5.vantor"), 1) << "expected s5 once, found" << listText(recent);
+  EXPECT_EQ(recent.back(), dir_ + "/s3.vantor")
+      << "expected s3 still last (s5 only moved up), found" << listText(recent);
+  EXPECT_EQ(std::count(recent.begin(), recent.end(), dir_ + "/s5.vantor"), 1)
+      << "expected s5 once, found" << listText(recent);
 }
 
 TEST_F(RecentSessionsTest, FilesThatAreGoneAreDroppedFromTheStore) {
@@ -75,7 +79,8 @@ TEST_F(RecentSessionsTest, FilesThatAreGoneAreDroppedFromTheStore) {
 
 TEST_F(RecentSessionsTest, StoredValuesThatAreNoPathsAreSkipped) {
   fs::create_directories(dir_ + "/vantor");
-  std::ofstream(dir_ + "/vantor/preferences.conf") << "RecentSessions = [\"/a.vantor\", 3, \"\", [\"/b\"], \"/c.vantor\"]\n";
+  std::ofstream(dir_ + "/vantor/preferences.conf")
+      << "RecentSessions = [\"/a.vantor\", 3, \"\", [\"/b\"], \"/c.vantor\"]\n";
   const std::vector<std::string> recent = recentSessions();
   EXPECT_EQ(recent, (std::vector<std::string>{"/a.vantor", "/c.vantor"})) << "found" << listText(recent);
 }
