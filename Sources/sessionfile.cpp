@@ -108,10 +108,15 @@ bool pictureSession(const std::string& bytes, core::Session& session, std::strin
     error = "its plot description, " + problem;
     return false;
   }
-  const auto at = [&](size_t i) { return int32_t((unsigned char)bytes[i]); };
+  // The header's width and height, big-endian after the signature and the
+  // chunk's length and type; the window's frame is kept within the desktop.
+  const auto side = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = at; i < at + 4; ++i) v = v << 8 | (unsigned char)bytes[i];
+    return int32_t(std::min<uint32_t>(v, 1u << 20));
+  };
   const Rect place = GetIdealWindowRect(2);
-  window.frame = {place.left, place.top, std::min(at(16) << 24 | at(17) << 16 | at(18) << 8 | at(19), 1 << 20),
-                  std::min(at(20) << 24 | at(21) << 16 | at(22) << 8 | at(23), 1 << 20)};
+  window.frame = {place.left, place.top, side(16), side(20)};
   session.windows.push_back(window);
   session.front = 1;
   return true;
