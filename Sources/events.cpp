@@ -8,6 +8,7 @@
 #include "appleEvents.h"
 #include "graphics.h"
 #include "menu.h"
+#include "sessionfile.h"
 #include "statusline.h"
 #include "text.h"
 #include "viewhistory.h"
@@ -104,7 +105,10 @@ void eventLoop() {
   EventRecord myEvent;
   for (;;) {
     if (output != nullptr && hTE != nullptr && FrontWindow() == output) TEIdle(hTE);
-    if (WaitNextEvent(everyEvent, &myEvent, 0, cursorRgn)) dispatchEvent(myEvent);
+    if (WaitNextEvent(everyEvent, &myEvent, 0, cursorRgn)) {
+      dispatchEvent(myEvent);
+      noteSessionChanges();
+    }
     followMouse();
   }
 }

@@ -17,6 +17,7 @@
 #include "menu.h"
 #include "renderargs.h"
 #include "rendercommand.h"
+#include "sessionfile.h"
 #include "text.h"
 #include "windows.h"
 
@@ -108,7 +109,7 @@ void printInfo() {
 }
 
 static const char kUsage[] =
-    "usage: vantor [--desktop WIDTHxHEIGHT] [--script FILE] [--virtual-clock]\n"
+    "usage: vantor [--desktop WIDTHxHEIGHT] [--script FILE] [--virtual-clock] [FILE]\n"
     "       vantor render [OPTIONS] -o FILE.png [--data FILE.csv]\n"
     "       vantor analyze --map NAME|--formula TEXT [--periods K] [--data FILE.csv]\n"
     "       vantor --help | --version\n"
@@ -117,6 +118,7 @@ static const char kUsage[] =
     "  --desktop WxH       the size of the desktop (320x240 to 8000x8000)\n"
     "  --script FILE       run a script of a person's actions (automation.md)\n"
     "  --virtual-clock     the program's clock runs only while it waits\n"
+    "  FILE                a session (.vantor) or a picture Vantor wrote (.png) to open\n"
     "  -h, --help          this text, on standard output\n"
     "  --version           the version, on standard output\n"
     "Help > Vantor Help (F1) shows the user guide; man vantor tells the same as here.\n"
@@ -157,5 +159,6 @@ int main(int argc, char** argv) {
   registerAutomation();
   initializeAll();
   printInfo();
+  startSessions();
   eventLoop();
 }

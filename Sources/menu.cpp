@@ -16,6 +16,7 @@
 #include "main.h"
 #include "planedraw.h"
 #include "saveas.h"
+#include "sessionfile.h"
 #include "text.h"
 #include "viewhistory.h"
 #include "windows.h"
@@ -28,6 +29,7 @@ void SetupMenus() {
     DisposeNibReference(nib);
   }
   if (err != noErr) ExitToShell();
+  setupRecentMenu();
 }
 
 void doCommand(long mResult) {
@@ -65,6 +67,9 @@ void doCommand(long mResult) {
     case kHelpMenu:
       doHelp(theItem);
       break;
+    case kRecentMenu:
+      openRecentSession(theItem);
+      break;
     default:
       break;
   }
@@ -88,12 +93,22 @@ void doFile(int theItem) {
       }
       break;
     case 7:
-      ExitToShell();
+      if (mayDiscardSession()) ExitToShell();
+      break;
     case 9:
       savePictureAs();
       break;
     case 10:
       exportDataAs();
+      break;
+    case 12:
+      openSessionCommand();
+      break;
+    case 13:
+      saveSessionCommand();
+      break;
+    case 14:
+      saveSessionAsCommand();
       break;
     default:
       break;
@@ -243,6 +258,7 @@ short analyseMenuItem() { return plotMenuItemNamed("Analyse Here"); }
 
 void updateMenus() {
   updateUndoItems();
+  updateRecentMenu();
   PlotData* data = GetPlotData();
   MenuRef mapMenu = GetMenuHandle(kMapMenu);
   MenuRef plotMenu = GetMenuHandle(kPlotMenu);

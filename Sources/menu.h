@@ -2,7 +2,7 @@
 #pragma once
 
 enum { kAppleMenu = 128, kFileMenu = 129, kEditMenu = 130, kMapMenu = 131, kPlotMenu = 132, kParamMenu = 133,
-       kWindowMenu = 134, kHelpMenu = 135 };
+       kWindowMenu = 134, kHelpMenu = 135, kRecentMenu = 136 };
 
 void SetupMenus();
 void doCommand(long mResult);

@@ -1,6 +1,8 @@
 // Hidden plot windows in given settings, drawn in bands, and their pictures.
 #include "render.h"
 
+#include "core/pngtext.h"
+
 #include <GL/glext.h>
 #include <GL/glu.h>
 
@@ -156,6 +158,8 @@ bool renderPicture(const core::PlotDescription& d, int width, int height, int fi
     error = "no memory for the picture";
     return false;
   }
+  // The picture tells how it was made (vantor render --from).
+  core::addPngText(png, core::kPlotTextKey, core::toText(d));
   return true;
 }
 

@@ -67,6 +67,7 @@ std::string utf8Of(const std::string& macRoman) {
 }
 
 bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::string& error);
+bool fitsPlot(const PlotSettings& s, int family, plotEnum type, std::string& error);
 
 }  // namespace
 
@@ -193,6 +194,7 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
         return false;
       }
       s.type = k == 5 ? planePlot : plotEnum(k + 1);
+      r.typeGiven = true;
     } else if (arg == "--pattern") {
       if (!value(arg, word)) return false;
       std::string problem;
@@ -239,6 +241,7 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
       }
       r.width = int(w);
       r.height = int(h);
+      r.sizeGiven = true;
     } else if (arg == "--axes") {
       if (!onOff(arg, s.axes)) return false;
     } else if (arg == "--square") {
@@ -263,6 +266,21 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
         error = arg + ": needs a file name";
         return false;
       }
+    } else if (arg == "--from" || arg == "--session") {
+      if (!value(arg, word)) return false;
+      if (word.empty()) {
+        error = arg + ": needs a file name";
+        return false;
+      }
+      (arg == "--from" ? r.fromPath : r.sessionPath) = word;
+    } else if (arg == "--window") {
+      if (!value(arg, word)) return false;
+      long long v = 0;
+      if (!readLong(word, v) || v < 1 || v > 1000000) {
+        error = arg + ": expected a window's number from 1, found '" + word + "'";
+        return false;
+      }
+      r.window = int(v);
     } else if (arg == "--tile") {
       if (!value(arg, word)) return false;
       const size_t slash = word.find('/');
@@ -279,6 +297,21 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
       error = arg + (arg.rfind("-", 0) == 0 ? ": unknown option" : ": unexpected argument");
       return false;
     }
+  }
+  const bool described = !r.fromPath.empty() || !r.sessionPath.empty();
+  if (!r.fromPath.empty() && !r.sessionPath.empty()) {
+    error = "--session: give either --from or --session";
+    return false;
+  }
+  if (r.window != 0 && r.sessionPath.empty()) {
+    error = "--window: only a session has windows (give --session)";
+    return false;
+  }
+  if (described && (mapGiven || formulaGiven || !formulaOption.empty())) {
+    error = std::string(mapGiven ? "--map" : formulaGiven ? "--formula" : formulaOption.c_str()) + ": the " +
+            (r.fromPath.empty() ? "session's" : "picture's") + " map stays (give no " +
+            (r.fromPath.empty() ? "--session" : "--from") + " for another)";
+    return false;
   }
   if (formulaGiven) {
     if (mapGiven) {
@@ -300,19 +333,6 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
     error = formulaOption + ": only a formula has it (give --formula)";
     return false;
   }
-  const bool hasOmega = core::familyHasOmega(s.family);
-  if (s.omega && !hasOmega) {
-    error = "--omega: only the circle map has omega (give --map circle)";
-    return false;
-  }
-  if (s.planeKind == PlaneKind::tongues && !hasOmega) {
-    error = "--plane: only the circle map has tongues (give --map circle)";
-    return false;
-  }
-  if ((s.pattern || s.planeKind || s.transient || s.averaged) && s.type != planePlot) {
-    error = "--pattern, --plane, --transient and --averaged belong to the parameter plane (give --plot plane)";
-    return false;
-  }
   if (r.tileCount > r.height) {
     error = "--tile: " + std::to_string(r.tileCount) + " bands of a picture " + std::to_string(r.height) +
             " rows high leave some empty";
@@ -322,10 +342,66 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
     error = "-o: give -o FILE.png, --data FILE.csv or both";
     return false;
   }
+  // What fits the map and plot type is checked once they are read.
+  if (described) return true;
+  return fitsPlot(s, s.family, s.type, error);
+}
+
+}  // namespace
+
+namespace {
+
+// The settings' omega, tongues and plane settings against the map and plot
+// type they are for.
+bool fitsPlot(const PlotSettings& s, int family, plotEnum type, std::string& error) {
+  const bool hasOmega = core::familyHasOmega(family);
+  if (s.omega && !hasOmega) {
+    error = "--omega: only the circle map has omega (give --map circle)";
+    return false;
+  }
+  if (s.planeKind == PlaneKind::tongues && !hasOmega) {
+    error = "--plane: only the circle map has tongues (give --map circle)";
+    return false;
+  }
+  if ((s.pattern || s.planeKind || s.transient || s.averaged) && type != planePlot) {
+    error = "--pattern, --plane, --transient and --averaged belong to the parameter plane (give --plot plane)";
+    return false;
+  }
   return true;
 }
 
 }  // namespace
+
+bool applySettingsTo(const RenderRequest& r, core::PlotDescription& d, std::string& error) {
+  const PlotSettings& s = r.settings;
+  core::PlotDescription out = d;
+  if (r.typeGiven) out.plotType = plotTypeOf(s.type);
+  if (s.planeKind) out.plane.kind = *s.planeKind == PlaneKind::tongues ? core::PlaneKind::tongues : core::PlaneKind::lyapunov;
+  if (!fitsPlot(s, out.family, plotEnumOf(out.plotType), error)) {
+    error = printableText(error);
+    return false;
+  }
+  if (out.plotType != d.plotType || out.plane.kind != d.plane.kind)
+    core::standardView(out, out.xmn, out.xmx, out.ymn, out.ymx);
+  if (s.pattern) out.plane.pattern = *s.pattern;
+  if (s.transient) out.plane.transient = *s.transient;
+  if (s.averaged) out.plane.averaged = *s.averaged;
+  if (s.omega) out.omega = *s.omega;
+  if (s.mu) out.mu = *s.mu;
+  if (out.formula) out.formula->mu = out.mu;
+  if (s.n) out.n = *s.n;
+  if (s.t) out.t = *s.t;
+  if (s.x0) out.x0 = *s.x0;
+  if (s.bounds) out.xmn = (*s.bounds)[0], out.xmx = (*s.bounds)[1], out.ymn = (*s.bounds)[2], out.ymx = (*s.bounds)[3];
+  if (s.axes) out.axes = *s.axes;
+  if (s.square) out.square = *s.square;
+  if (s.critical) out.critical = *s.critical;
+  if (s.shade) out.shade = *s.shade;
+  if (s.color) out.color = *s.color;
+  if (s.background) out.background = *s.background;
+  d = std::move(out);
+  return true;
+}
 
 namespace {
 
@@ -392,7 +468,15 @@ What to write:
   --tile I/N          only band I (from 1) of N horizontal bands of the
                       picture, and part I of N of the CSV rows
 
-Exit status: 0 written, 1 a file could not be written, 2 bad arguments.
+Where to start (the options above then change what they name; not --map,
+--formula or its ranges):
+  --from FILE.png     the plot a picture of Vantor's shows, at its size
+  --session FILE.vantor  a window of a session, at its window's size
+  --window N          the session's window N, from 1 in the file's order
+                      (default 1)
+
+Exit status: 0 written, 1 a file could not be written, 2 bad arguments (or
+a picture or session that cannot be read).
 )";
 
 }  // namespace

@@ -18,11 +18,24 @@ struct RenderRequest {
   int tileIndex = 1;        // --tile I/N: band I (from 1) of N
   int tileCount = 1;
   bool help = false;
+  // A description to start from instead of a new plot's: a picture's
+  // (--from) or a session window's (--session, --window from 1).
+  std::string fromPath;
+  std::string sessionPath;
+  int window = 0;  // 0: not given
+  bool sizeGiven = false;
+  bool typeGiven = false;
 };
 
 // Reads the arguments that follow `render`. False with the message to print
 // when they are not a valid request.
 bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& request, std::string& error);
+
+// Puts the request's settings over a description read from a picture or a
+// session: the plot type and plane kind given bring their standard view
+// unless --bounds is given too. False with the message when a setting does
+// not fit the description (--omega of a map without omega, ...).
+bool applySettingsTo(const RenderRequest& request, core::PlotDescription& description, std::string& error);
 
 // The usage text of `vantor render`, with every option.
 const char* renderUsage();

@@ -7,11 +7,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "aglFonts.h"
+#include "core/checks.h"
+#include "core/pngtext.h"
+#include "core/session.h"
 #include "documents.h"
 #include "export.h"
 #include "outputfile.h"
@@ -51,6 +55,78 @@ int fail(const std::string& message, int status) {
   return status;
 }
 
+// The file's bytes, at most `limit` of them; false with a one-line reason.
+bool readInput(const std::string& option, const std::string& path, size_t limit, std::string& bytes,
+               std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = option + ": cannot read " + printableText(path);
+    return false;
+  }
+  bytes.clear();
+  std::vector<char> block(size_t(1) << 16);
+  while (in) {
+    in.read(block.data(), std::streamsize(block.size()));
+    bytes.append(block.data(), size_t(in.gcount()));
+    if (bytes.size() > limit) {
+      error = option + ": " + printableText(path) + " is longer than " + std::to_string(limit) + " bytes";
+      return false;
+    }
+  }
+  if (in.bad()) {
+    error = option + ": cannot read " + printableText(path);
+    return false;
+  }
+  return true;
+}
+
+// The description the request starts from, a picture's or a session
+// window's, with the size it was shown at; false with a one-line reason.
+bool readStart(const RenderRequest& r, core::PlotDescription& d, int& width, int& height, std::string& error) {
+  std::string bytes;
+  if (!r.fromPath.empty()) {
+    const std::string name = printableText(r.fromPath);
+    // The largest picture's PNG file stays below this.
+    if (!readInput("--from", r.fromPath, size_t(2) << 30, bytes, error)) return false;
+    std::string text, problem;
+    switch (core::findPngText(bytes, core::kPlotTextKey, text, problem)) {
+      case core::PngText::found: break;
+      case core::PngText::missing:
+        error = "--from: " + name + " holds no plot description (a PNG that Vantor wrote has one)";
+        return false;
+      case core::PngText::damaged: error = "--from: " + name + ": " + problem; return false;
+    }
+    if (!core::fromText(text, d, problem)) {
+      error = "--from: " + name + ": its plot description, " + problem;
+      return false;
+    }
+    // The header's width and height, big-endian after the signature and
+    // the chunk's length and type.
+    const auto at = [&](size_t i) { return (long long)(unsigned char)bytes[i]; };
+    width = int(std::min(at(16) << 24 | at(17) << 16 | at(18) << 8 | at(19), 1LL << 30));
+    height = int(std::min(at(20) << 24 | at(21) << 16 | at(22) << 8 | at(23), 1LL << 30));
+    return true;
+  }
+  const std::string name = printableText(r.sessionPath);
+  if (!readInput("--session", r.sessionPath, core::kLongestSessionText, bytes, error)) return false;
+  core::Session session;
+  std::string problem;
+  if (!core::fromText(bytes, session, problem)) {
+    error = "--session: " + name + ": " + problem;
+    return false;
+  }
+  const size_t index = size_t(std::max(r.window, 1));
+  if (index > session.windows.size()) {
+    error = "--window: " + name + " has " + std::to_string(session.windows.size()) + " windows, found " +
+            std::to_string(index);
+    return false;
+  }
+  d = session.windows[index - 1].description;
+  width = session.windows[index - 1].frame.width;
+  height = session.windows[index - 1].frame.height;
+  return true;
+}
+
 }  // namespace
 
 int runRender(int argc, char** argv) {
@@ -78,6 +154,30 @@ int runRender(int argc, char** argv) {
     return fail("-o: - is a terminal here; send standard output into a file or a pipe", 2);
   }
 
+  // Read before any output opens: a picture may be redrawn over itself.
+  core::PlotDescription description;
+  if (!request.fromPath.empty() || !request.sessionPath.empty()) {
+    int width = 0, height = 0;
+    if (!readStart(request, description, width, height, error) || !applySettingsTo(request, description, error))
+      return fail(error, 2);
+    if (!request.sizeGiven) {
+      if (!core::pictureSizeIsGood(width, height)) {
+        return fail("--size: the picture's size " + std::to_string(width) + "x" + std::to_string(height) +
+                        " is not from 16x16 to 16384x16384; give --size",
+                    2);
+      }
+      request.width = width;
+      request.height = height;
+      if (request.tileCount > request.height) {
+        return fail("--tile: " + std::to_string(request.tileCount) + " bands of a picture " +
+                        std::to_string(request.height) + " rows high leave some empty",
+                    2);
+      }
+    }
+  } else {
+    description = describeSettings(request.settings);
+  }
+
   removeTemporariesOnSignal();
   OutputFile picture, data;
   if (!request.picturePath.empty() && !picture.open(request.picturePath, error)) return fail(error, 1);
@@ -87,7 +187,6 @@ int runRender(int argc, char** argv) {
   // Mesa loads on a thread of its own while the labels' glyphs are made.
   aglBeginSetUp();
   prepareFonts();
-  const core::PlotDescription description = describeSettings(request.settings);
 
   int firstRow = 0, rowCount = 0;
   tileRows(request.height, request.tileIndex, request.tileCount, firstRow, rowCount);

@@ -38,6 +38,16 @@ OSStatus CreateStandardAlert(AlertType type, CFStringRef error, CFStringRef expl
   alert->request.explanation = utf8Of(explanation);
   alert->request.fixedWidthExplanation = param != nullptr && (param->flags & kStdAlertFixedWidthExplanation) != 0;
   alert->request.cancelButton = param != nullptr && param->cancelText != nullptr;
+  alert->request.otherButton = param != nullptr && param->otherText != nullptr;
+  if (param != nullptr) {
+    // kAlertDefaultOKText and kAlertDefaultCancelText (-1) keep the standard titles.
+    const auto title = [](CFStringRef text) {
+      return text == nullptr || text == reinterpret_cast<CFStringRef>(-1L) ? std::string() : utf8Of(text);
+    };
+    alert->request.okText = title(param->defaultText);
+    alert->request.cancelText = title(param->cancelText);
+    alert->request.otherText = title(param->otherText);
+  }
   *outAlert = alert;
   return noErr;
 }

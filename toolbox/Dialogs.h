@@ -2,7 +2,8 @@
 // through the layer's event queue so that every input path reaches them.
 //
 // Implemented: CreateStandardAlert and RunStandardAlert (note, caution and
-// stop alerts with an OK button and an optional Cancel button), SysBeep.
+// stop alerts with an OK button, an optional Cancel button and an optional
+// third button, whose titles the parameters' texts give), SysBeep.
 // This layer's own flag kStdAlertFixedWidthExplanation shows the
 // explanation in a fixed-width font, so that its lines' columns line up (a
 // caret under the place of an error in the line above).
@@ -15,7 +16,7 @@
 typedef SInt16 AlertType;
 enum { kAlertStopAlert = 0, kAlertNoteAlert = 1, kAlertCautionAlert = 2, kAlertPlainAlert = 3 };
 typedef SInt16 DialogItemIndex;
-enum { kAlertStdAlertOKButton = 1, kAlertStdAlertCancelButton = 2 };
+enum { kAlertStdAlertOKButton = 1, kAlertStdAlertCancelButton = 2, kAlertStdAlertOtherButton = 3 };
 enum : UInt32 { kStdAlertFixedWidthExplanation = 1u << 16 };
 
 struct AlertStdCFStringAlertParamRec {

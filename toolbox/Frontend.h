@@ -26,6 +26,10 @@ struct MenuItemModel {
   bool separator = false;
   bool enabled = true;
   bool checked = false;
+  // A hierarchical item: the items of its submenu, shown beside it; a
+  // choice there is told by menuSubChoice().
+  std::vector<MenuItemModel> submenu;
+  bool hierarchical = false;
 };
 
 struct MenuModel {
@@ -41,6 +45,10 @@ struct AlertRequest {
   std::string explanation;   // UTF-8
   bool fixedWidthExplanation = false;
   bool cancelButton = false;
+  bool otherButton = false;   // a third button, left of Cancel: choice 3
+  std::string okText;         // UTF-8 button titles; empty for OK, Cancel
+  std::string cancelText;
+  std::string otherText;
 };
 
 struct ColorRequest {
@@ -55,6 +63,7 @@ struct FileRequest {
   std::string title;                 // UTF-8
   std::string fileName;              // UTF-8
   std::vector<std::string> kinds;    // UTF-8
+  bool open = false;  // an open dialog: an existing file, no name proposed
 };
 
 // What the script driver and the tests need to act on the front end's own
@@ -72,6 +81,14 @@ class FrontendAutomation {
   // Clicks an item (from 1) of the open menu; false when it is not there or
   // disabled, and the menu is then dismissed as with Escape.
   virtual bool clickMenuItem(int item) = 0;
+  // Chooses item `subItem` (from 1) of the submenu of the open menu's item
+  // `item`, as a person moving into the submenu does; false, the menu
+  // dismissed, when it is not there or disabled.
+  virtual bool clickSubmenuItem(int item, int subItem) {
+    (void)item;
+    (void)subItem;
+    return false;
+  }
   // Presses a key (a Qt key code, its text and the Event Manager's
   // modifiers) on the open menu, which has the keyboard; false without one.
   virtual bool pressMenuKey(int qtKey, const std::string& text, UInt16 modifiers) = 0;
@@ -81,7 +98,8 @@ class FrontendAutomation {
   // closeHelp closes it as its close button does.
   virtual std::string helpText() const = 0;
   virtual void closeHelp() = 0;
-  // Presses OK (1) or Cancel (2) of the open alert; false without one.
+  // Presses OK (1), Cancel (2) or the third button (3) of the open alert;
+  // false without one.
   virtual bool pressAlertButton(int which) = 0;
   // UTF-8, empty without one; an explanation follows the message after a
   // line break.
@@ -111,6 +129,8 @@ class FrontendAutomation {
   // person pressing the close button of its title bar does; false where the
   // driver cannot send one (no window manager, as offscreen).
   virtual bool requestWindowClose() { return false; }
+  // The application window's title as shown (UTF-8).
+  virtual std::string applicationTitle() const { return std::string(); }
 };
 
 class Frontend {
@@ -163,6 +183,9 @@ class Frontend {
   virtual void openMenu(int index, const MenuModel& menu, bool fromKeyboard) = 0;
   virtual bool menuOpen() const = 0;
   virtual int menuChoice() const = 0;
+  // After a choice in a hierarchical item's submenu: its item (from 1);
+  // menuChoice() is then the hierarchical item. 0 otherwise.
+  virtual int menuSubChoice() const { return 0; }
   // After a menu closed without a choice: -1 or 1 when the person asked for
   // the menu to the left or right (the arrow keys), else 0.
   virtual int menuStep() const { return 0; }
@@ -174,7 +197,8 @@ class Frontend {
   virtual void highlightMenu(int index) = 0;  // -1 for none
 
   // Opens an application-modal alert; returns at once. alertOpen() is true
-  // until a button is pressed; alertChoice() is then 1 for OK, 2 for Cancel.
+  // until a button is pressed; alertChoice() is then 1 for OK, 2 for Cancel,
+  // 3 for the third button.
   virtual void openAlert(const AlertRequest& alert) = 0;
   virtual bool alertOpen() const = 0;
   virtual int alertChoice() const = 0;
@@ -208,6 +232,9 @@ class Frontend {
 
   // The application window as a person sees it.
   virtual QImage grabScreen() = 0;
+
+  // The application window's title (UTF-8).
+  virtual void setApplicationTitle(const std::string& utf8) { (void)utf8; }
 
   // Shows the help window (a window of its own beside the application's,
   // not modal) with a Markdown text, or brings it to the front.

@@ -86,13 +86,85 @@ tb::MenuItemModel* itemOf(MenuRef menu, short item) {
   return &menu->model.items[size_t(item) - 1];
 }
 
+// The menu as it is shown: each hierarchical item with its submenu's items
+// and their access letters.
+tb::MenuModel withSubmenus(const MenuRecord& menu) {
+  tb::MenuModel model = menu.model;
+  for (const auto& [item, id] : menu.hierarchicalIDs) {
+    if (item < 1 || item > model.items.size()) continue;
+    const MenuRecord* sub = nullptr;
+    for (const MenuRecord* m : tb::menuBar().hierarchical)
+      if (m->model.id == id) sub = m;
+    tb::MenuItemModel& shown = model.items[item - 1];
+    shown.submenu = sub != nullptr ? sub->model.items : std::vector<tb::MenuItemModel>();
+    std::vector<std::string> texts;
+    for (const tb::MenuItemModel& s : shown.submenu) texts.push_back(s.separator ? std::string() : s.text);
+    const std::vector<char> keys = tb::accessKeysFor(texts);
+    for (size_t k = 0; k < shown.submenu.size(); ++k) shown.submenu[k].accessKey = keys[k];
+  }
+  return model;
+}
+
 }  // namespace
 
 MenuRef GetMenuHandle(MenuID menuID) {
   for (MenuRecord* m : tb::menuBar().menus) {
     if (m->model.id == menuID) return m;
   }
+  for (MenuRecord* m : tb::menuBar().hierarchical) {
+    if (m->model.id == menuID) return m;
+  }
   return nullptr;
+}
+
+MenuRef NewMenu(MenuID menuID, ConstStr255Param menuTitle) {
+  auto* menu = new MenuRecord;
+  menu->model.id = menuID;
+  if (menuTitle != nullptr) menu->model.title.assign(reinterpret_cast<const char*>(menuTitle + 1), menuTitle[0]);
+  return menu;
+}
+
+void InsertMenu(MenuRef menu, MenuID beforeID) {
+  if (menu == nullptr || beforeID != kInsertHierarchicalMenu) return;
+  auto& list = tb::menuBar().hierarchical;
+  for (MenuRecord*& m : list) {
+    if (m->model.id == menu->model.id) {
+      if (m != menu) delete m;
+      m = menu;
+      return;
+    }
+  }
+  list.push_back(menu);
+}
+
+OSStatus SetMenuItemHierarchicalID(MenuRef menu, MenuItemIndex item, MenuID hierID) {
+  tb::MenuItemModel* it = itemOf(menu, item);
+  if (it == nullptr) return paramErr;
+  // A hierarchical item opens its submenu and has no key of its own.
+  it->hierarchical = hierID != 0;
+  it->commandKey = 0;
+  it->functionKey = 0;
+  if (hierID != 0) menu->hierarchicalIDs[size_t(item)] = hierID;
+  else menu->hierarchicalIDs.erase(size_t(item));
+  return noErr;
+}
+
+void AppendMenuItemText(MenuRef menu, ConstStr255Param itemString) {
+  if (menu == nullptr || itemString == nullptr) return;
+  tb::MenuItemModel item;
+  item.text.assign(reinterpret_cast<const char*>(itemString + 1), itemString[0]);
+  menu->model.items.push_back(item);
+}
+
+void DeleteMenuItem(MenuRef menu, MenuItemIndex item) {
+  if (itemOf(menu, item) == nullptr) return;
+  menu->model.items.erase(menu->model.items.begin() + (item - 1));
+  // The items below move up, with their submenus.
+  std::map<size_t, MenuID> moved;
+  for (const auto& [at, id] : menu->hierarchicalIDs) {
+    if (at != size_t(item)) moved[at > size_t(item) ? at - 1 : at] = id;
+  }
+  menu->hierarchicalIDs = std::move(moved);
 }
 
 void CheckMenuItem(MenuRef menu, short item, Boolean checked) {
@@ -126,7 +198,7 @@ long MenuSelect(Point startPt) {
   for (bool stepped = false;; stepped = true) {
     menu = menus[size_t(index)];
     tb::frontend().highlightMenu(index);
-    tb::frontend().openMenu(index, menu->model, fromKeyboard || stepped);
+    tb::frontend().openMenu(index, withSubmenus(*menu), fromKeyboard || stepped);
     while (tb::frontend().menuOpen()) tb::waitForDialog(50);
     const int step = tb::frontend().menuStep();
     if (step == 0 || tb::frontend().menuChoice() != 0) break;
@@ -143,6 +215,14 @@ long MenuSelect(Point startPt) {
   int item = tb::frontend().menuChoice();
   tb::MenuItemModel* chosen = itemOf(menu, short(item));
   if (chosen == nullptr || chosen->separator || !chosen->enabled) return 0;
+  if (chosen->hierarchical) {
+    const int subItem = tb::frontend().menuSubChoice();
+    const auto id = menu->hierarchicalIDs.find(size_t(item));
+    MenuRef sub = id != menu->hierarchicalIDs.end() ? GetMenuHandle(id->second) : nullptr;
+    tb::MenuItemModel* subChosen = itemOf(sub, short(subItem));
+    if (subChosen == nullptr || subChosen->separator || !subChosen->enabled) return 0;
+    return (long(sub->model.id) << 16) | subItem;
+  }
   return (long(menu->model.id) << 16) | item;
 }
 

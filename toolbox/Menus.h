@@ -11,7 +11,11 @@
 // keyboard (the layer makes it a press on the title, so the program updates
 // its checkmarks as for the mouse); the arrow keys move to the neighbouring
 // menus and the items' letters choose.
-// Left out: hierarchical and pop-up menus, item icons and styles.
+// Hierarchical menus: a menu made with NewMenu and inserted with
+// kInsertHierarchicalMenu is the submenu of the items given its ID
+// (SetMenuItemHierarchicalID); MenuSelect returns its ID and item when a
+// choice is made there. Their items are plain text (AppendMenuItemText).
+// Left out: pop-up menus, Command keys in submenus, item icons and styles.
 #pragma once
 
 #include "Events.h"
@@ -22,7 +26,19 @@ typedef MenuRecord* MenuRef;
 typedef MenuRecord** MenuHandle;
 typedef short MenuItemIndex;
 
+enum { kInsertHierarchicalMenu = -1 };
+
+// Finds a menu of the bar or a hierarchical menu.
 MenuRef GetMenuHandle(MenuID menuID);
+// A new empty menu, not yet in the bar or among the hierarchical menus.
+MenuRef NewMenu(MenuID menuID, ConstStr255Param menuTitle);
+// Only kInsertHierarchicalMenu: the menu becomes a hierarchical menu, owned
+// by the Menu Manager; a menu of that ID there before is replaced.
+void InsertMenu(MenuRef menu, MenuID beforeID);
+OSStatus SetMenuItemHierarchicalID(MenuRef menu, MenuItemIndex item, MenuID hierID);
+// Appends an enabled item with this text, taken as it is.
+void AppendMenuItemText(MenuRef menu, ConstStr255Param itemString);
+void DeleteMenuItem(MenuRef menu, MenuItemIndex item);
 void CheckMenuItem(MenuRef menu, short item, Boolean checked);
 Boolean IsMenuItemChecked(MenuRef menu, short item);
 short CountMenuItems(MenuRef menu);

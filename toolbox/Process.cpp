@@ -29,6 +29,7 @@ namespace {
 struct ProcessState {
   std::vector<std::function<void()>> atExit;
   int exitStatus = 0;
+  std::vector<std::string> documents;
 };
 
 ProcessState& process() {
@@ -69,10 +70,12 @@ bool parseLaunchOptions(int argc, char** argv, LaunchOptions& options, std::stri
     } else if (arg == "--virtual-clock") {
       options.virtualClock = true;
     } else if (arg == "--help" || arg == "-h") {
-      error = "usage: vantor [--desktop WIDTHxHEIGHT] [--script FILE] [--virtual-clock]";
+      error = "usage: vantor [--desktop WIDTHxHEIGHT] [--script FILE] [--virtual-clock] [FILE]";
       return false;
     } else if (arg.rfind("-platform", 0) == 0 || arg.rfind("--platform", 0) == 0) {
       ++i;  // Qt's own option, read by Qt
+    } else if (!arg.empty() && arg[0] != '-') {
+      options.documents.push_back(arg);
     } else {
       error = "unknown option " + arg;
       return false;
@@ -91,9 +94,12 @@ void ToolboxInit(int argc, char** argv) {
     std::exit(2);
   }
   tb::useVirtualClock(options.virtualClock);
+  tb::process().documents = options.documents;
   tb::startFrontend(argc, argv, options);
   if (!options.scriptPath.empty()) tb::startScript(options.scriptPath);
 }
+
+std::vector<std::string> GetLaunchDocuments() { return tb::process().documents; }
 
 void ToolboxInitHeadless(int argc, char** argv) { tb::startHeadlessFrontend(argc, argv); }
 

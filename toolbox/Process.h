@@ -2,6 +2,9 @@
 // system query service.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "MacTypes.h"
 
 // Starts the layer: reads the layer's command-line options (see
@@ -12,6 +15,10 @@ void ToolboxInit(int argc, char** argv);
 // Starts the layer for a program that draws but shows nothing: no
 // application window, no widget, no window system; windows stay hidden.
 void ToolboxInitHeadless(int argc, char** argv);
+
+// The files named on the command line after the options, in order, for
+// the program to open once it has started.
+std::vector<std::string> GetLaunchDocuments();
 
 // Ends the process at once.
 [[noreturn]] void ExitToShell();

@@ -79,3 +79,5 @@ OSErr SameProcess(const ProcessSerialNumber* a, const ProcessSerialNumber* b, Bo
   *result = a->highLongOfPSN == b->highLongOfPSN && serial(a) == serial(b);
   return noErr;
 }
+
+void SetApplicationTitle(const std::string& utf8) { tb::frontend().setApplicationTitle(utf8); }

@@ -5,10 +5,17 @@
 // Implemented: GetNextProcess, GetProcessInformation (name, serial number,
 // type 'APPL', signature from the bundle's CFBundleSignature, else '????'),
 // SetFrontProcess, GetCurrentProcess, SameProcess.
+// Added: SetApplicationTitle, the title of the application's window, which
+// names the document the program has open.
 // Left out: launching, other processes' information, process events.
 #pragma once
 
+#include <string>
+
 #include "MacTypes.h"
+
+// The application window's title, UTF-8.
+void SetApplicationTitle(const std::string& utf8);
 
 struct ProcessSerialNumber {
   UInt32 highLongOfPSN;

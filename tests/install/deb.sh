@@ -14,7 +14,8 @@ deb=$(ls "$work"/*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || fail "expected a .deb in $work, found: $(ls "$work")"
 dpkg-deb -c "$deb" >"$work/contents.txt" || fail "expected dpkg-deb to list $deb"
 for file in ./usr/bin/vantor ./usr/share/applications/org.vantor.Vantor.desktop \
-  ./usr/share/metainfo/org.vantor.Vantor.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/org.vantor.Vantor.svg \
+  ./usr/share/metainfo/org.vantor.Vantor.metainfo.xml ./usr/share/mime/packages/org.vantor.Vantor.xml \
+  ./usr/share/icons/hicolor/scalable/apps/org.vantor.Vantor.svg \
   ./usr/share/icons/hicolor/48x48/apps/org.vantor.Vantor.png ./usr/share/man/man1/vantor.1 \
   ./usr/share/doc/vantor/copyright ./usr/share/doc/vantor/guide.md ./usr/share/doc/vantor/formulas.md \
   ./usr/share/doc/vantor/plane.md ./usr/share/doc/vantor/render.md; do

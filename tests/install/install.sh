@@ -42,7 +42,7 @@ grep -q '^vantor [0-9]' "$work/version.txt" || fail "expected 'vantor VERSION', 
 
 version=$(sed 's/^vantor //' "$work/version.txt")
 share="$prefix/share"
-for file in applications/org.vantor.Vantor.desktop metainfo/org.vantor.Vantor.metainfo.xml \
+for file in applications/org.vantor.Vantor.desktop metainfo/org.vantor.Vantor.metainfo.xml mime/packages/org.vantor.Vantor.xml \
   icons/hicolor/scalable/apps/org.vantor.Vantor.svg man/man1/vantor.1 doc/vantor/copyright; do
   [ -s "$share/$file" ] || fail "expected share/$file installed, found none"
 done
@@ -77,8 +77,20 @@ grep -q "<release version=\"$version\"" "$share/metainfo/org.vantor.Vantor.metai
   fail "expected the metainfo to name the release $version, found: $(grep '<release ' "$share/metainfo/org.vantor.Vantor.metainfo.xml")"
 grep -q "^\.TH VANTOR 1 .*\"Vantor $version\"" "$share/man/man1/vantor.1" ||
   fail "expected the manual page to be of Vantor $version, found: $(grep '^\.TH' "$share/man/man1/vantor.1")"
-grep -q '^Exec=vantor$' "$share/applications/org.vantor.Vantor.desktop" ||
-  fail "expected the desktop entry to run vantor, found: $(grep ^Exec= "$share/applications/org.vantor.Vantor.desktop")"
+grep -q '^Exec=vantor %f$' "$share/applications/org.vantor.Vantor.desktop" ||
+  fail "expected the desktop entry to run vantor on a file, found: $(grep ^Exec= "$share/applications/org.vantor.Vantor.desktop")"
+# Session files are a type of their own, which the desktop entry opens.
+grep -q '^MimeType=application/x-vantor-session;$' "$share/applications/org.vantor.Vantor.desktop" ||
+  fail "expected the desktop entry to open application/x-vantor-session, found: $(grep ^MimeType= "$share/applications/org.vantor.Vantor.desktop")"
+grep -q '<mime-type type="application/x-vantor-session">' "$share/mime/packages/org.vantor.Vantor.xml" &&
+  grep -q '<glob pattern="\*.vantor"/>' "$share/mime/packages/org.vantor.Vantor.xml" ||
+  fail "expected the MIME package to define application/x-vantor-session for *.vantor"
+if command -v update-mime-database >/dev/null; then
+  update-mime-database "$share/mime" >"$work/mime.log" 2>&1 ||
+    { cat "$work/mime.log"; fail "expected update-mime-database to read the MIME package, found the errors above"; }
+  grep -q '^application/x-vantor-session:\*\.vantor$' "$share/mime/globs" ||
+    fail "expected the MIME database to know *.vantor, found: $(cat "$share/mime/globs" 2>/dev/null | grep -v '^#')"
+fi
 
 # Every option the usage names is in the manual page.
 "$vantor" --help >"$work/help.txt"

@@ -217,6 +217,9 @@ def test_render_gives_the_programs_picture(tmp_path):
     saved = tmp_path / "saved.png"
     picture.save(saved)
     assert saved.read_bytes() == path.read_bytes(), "expected save() to write the same bytes"
+    again = tmp_path / "again.png"
+    subprocess.run([PROGRAM, "render", "--from", str(saved), "-o", str(again)], check=True)
+    assert again.read_bytes() == path.read_bytes(), "expected the picture to carry the plot it shows"
     pixels = picture.to_numpy()
     assert pixels.shape[:2] == (48, 64), "expected 48 rows of 64 pixels, found %s" % (pixels.shape,)
     colors = {tuple(p[:3]) for p in pixels.reshape(-1, pixels.shape[2])}

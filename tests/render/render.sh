@@ -43,6 +43,8 @@ d=$(differ render-bifurcation.png render-bifurcation-shaded.png)
 [ -f saved-2x.png ] || fail "expected Save Picture As to add .png and write saved-2x.png, found: $(ls)"
 d=$(differ saved-2x.png render-2x.png)
 [ "$d" = "0" ] || fail "expected Save Picture at 2x to equal render --size 1388x1388, found $d pixels differ"
+"$vantor" render --from saved-2x.png -o saved-again.png || fail "expected Save Picture's file to carry its plot"
+cmp -s saved-2x.png saved-again.png || fail "expected render --from Save Picture's file to write the same file"
 "$vantor" render --plot exit-time --size 694x694 --data render-1x.csv
 cmp -s exported.csv render-1x.csv || fail "expected Export Data As to write what render --data writes"
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SIGTERM (and SIGINT, for two of the states) ends Vantor at once from each
 # kind of state it can be in (a modal dialog, an alert, the colour picker, a
-# menu, a drag, the splash, a long redraw), with status 0 and the preference
-# store as it was. Each case's
+# menu, a drag, the splash, a long redraw, the question whether to save
+# unsaved changes), with status 0 and the preference store as it was. Each case's
 # script opens the state, prints "ready" and waits for the end; the signal
 # comes from here.
 set -uo pipefail
@@ -19,12 +19,15 @@ run_script() {  # store, script text, extra options...
   XDG_CONFIG_HOME="$store" "$vantor" --script "$work/script.vs" --desktop 1024x768 "$@"
 }
 
-# A store the program wrote itself: the dialog's corner.
+# A store the program wrote itself: the dialog's corner, and the session
+# that one case opens at start.
 seed="$work/seed"
 if ! run_script "$seed" 'menu "Parameters" "Initial Condition…"
 drag title "Parameters" by -300 -100
 dialog cancel
-expect preference DataDialogCorner 32 77' --virtual-clock >"$work/seed.log" 2>&1; then
+expect preference DataDialogCorner 32 77
+menu "File" "Save Session As…"
+save '"$work/kept.vantor" --virtual-clock >"$work/seed.log" 2>&1; then
   echo "quit_signal: expected the seeding run to pass, found:"; cat "$work/seed.log"; exit 1
 fi
 store_file="$seed/Vantor/preferences.conf"
@@ -52,6 +55,9 @@ menu "Parameters" "Iterations…"
 dialog set 1 "2000000"
 dialog ok
 expect state working'
+  "unsaved_alert|TERM|--virtual-clock $work/kept.vantor|key up
+menu \"File\" \"Quit Vantor\"
+expect alert \"Do you want to save the changes to kept.vantor?\""
 )
 
 failures=0
@@ -109,4 +115,11 @@ for entry in "${cases[@]}"; do
     echo "quit_signal $name: ended ${ms} ms after SIG$signal, status 0, store intact"
   fi
 done
+# The question whether to save was cut short: the session file is as saved
+# before the change (µ one step up) that was never saved.
+if ! grep -qx "mu = 3.5699456" "$work/kept.vantor" 2>/dev/null; then
+  echo "quit_signal unsaved_alert: expected the session file as saved before the change, found:"
+  cat "$work/kept.vantor" 2>/dev/null
+  failures=$((failures + 1))
+fi
 exit $((failures > 0))

@@ -11,6 +11,7 @@
 #include "Sources/formuladialog.h"
 #include "Sources/formulamap.h"
 #include "toolbox/Frontend.h"
+#include "toolbox/internal/MenuBar.h"
 #include "unit/app_desktop.h"
 
 namespace {
@@ -87,6 +88,39 @@ TEST_F(MenuCommands, TheMapMenuEndsWithFormulaAfterASeparator) {
     EXPECT_EQ(found, expected[size_t(item - 1)]) << "expected Map item " << item << " '" << expected[size_t(item - 1)]
                                                  << "', found '" << found << "'";
   }
+}
+
+// The File menu keeps its items and numbers, and its session items follow
+// a separator: Command keys O, S and Shift-S, and Open Recent opening its
+// submenu.
+TEST_F(MenuCommands, TheFileMenuEndsWithTheSessionItems) {
+  MenuRef fileMenu = GetMenuHandle(kFileMenu);
+  const struct {
+    short item;
+    const char* text;  // "" for a separator
+    char key;
+    bool shift;
+  } items[] = {{1, "New Plot", 'N', false},          {2, "Close Window", 'W', false},
+               {7, "Quit Vantor", 'Q', false},       {9, "Save Picture As\xC9", 0, false},
+               {10, "Export Data As\xC9", 0, false}, {11, "", 0, false},
+               {12, "Open Session\xC9", 'O', false}, {13, "Save Session", 'S', false},
+               {14, "Save Session As\xC9", 'S', true}, {15, "Open Recent", 0, false}};
+  ASSERT_EQ(CountMenuItems(fileMenu), 15) << "expected 15 File items, found " << CountMenuItems(fileMenu);
+  for (const auto& c : items) {
+    Str255 text;
+    GetMenuItemText(fileMenu, c.item, text);
+    const std::string found(reinterpret_cast<const char*>(text + 1), text[0]);
+    const tb::MenuItemModel& model = fileMenu->model.items[size_t(c.item - 1)];
+    EXPECT_EQ(found, c.text) << "expected File item " << c.item << " '" << c.text << "', found '" << found << "'";
+    EXPECT_TRUE(model.commandKey == c.key && model.shiftKey == c.shift)
+        << "File item " << c.item << ": expected the key " << (c.shift ? "Shift-" : "") << (c.key ? c.key : '-')
+        << ", found " << (model.shiftKey ? "Shift-" : "") << (model.commandKey ? model.commandKey : '-');
+  }
+  EXPECT_TRUE(fileMenu->model.items[14].hierarchical) << "expected Open Recent to open a submenu";
+  const auto recent = fileMenu->hierarchicalIDs.find(15);
+  ASSERT_TRUE(recent != fileMenu->hierarchicalIDs.end()) << "expected Open Recent to name its submenu";
+  EXPECT_EQ(recent->second, kRecentMenu) << "expected the submenu " << kRecentMenu << ", found " << recent->second;
+  EXPECT_NE(GetMenuHandle(kRecentMenu), nullptr) << "expected the Open Recent menu among the hierarchical menus";
 }
 
 // The nib's Map menu and the family table name the same families: each

@@ -76,7 +76,7 @@ TEST(ScriptSyntax, NamesTheLineAndTheFault) {
       {"repeat 2 repeat 2 key r\n", 1, "a repeated step cannot repeat itself"},
       {"expect plot0 mu 1\n", 1, "expected a window (front, text, plot, plotN or a \"title\"), found plot0"},
       {"expect plot line 1 \"x\"\n", 1, "line reads the text window: expect text line"},
-      {"alert maybe\n", 1, "expected ok or cancel, found maybe"},
+      {"alert maybe\n", 1, "expected ok, cancel or other, found maybe"},
       {"expect state asleep\n", 1,
        "expected idle, dialog, tracking, menu, alert, color, save, working or busy, found asleep"},
       {"expect exit within 0\n", 1, "the seconds to wait must be more than 0"},

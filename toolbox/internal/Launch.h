@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tb {
 
@@ -12,6 +13,7 @@ struct LaunchOptions {
   int desktopHeight = 768;
   bool desktopFixed = false;  // --desktop: the window keeps this size
   bool virtualClock = false;
+  std::vector<std::string> documents;  // arguments that are no options: files to open
 };
 
 bool parseLaunchOptions(int argc, char** argv, LaunchOptions& options, std::string& error);

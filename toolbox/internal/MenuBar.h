@@ -1,6 +1,8 @@
 // The Menu Manager's state: the installed menu bar.
 #pragma once
 
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -8,7 +10,10 @@
 #include "../Menus.h"
 
 struct MenuRecord {
+  MenuRecord() = default;
+  explicit MenuRecord(tb::MenuModel m) : model(std::move(m)) {}
   tb::MenuModel model;
+  std::map<size_t, MenuID> hierarchicalIDs;  // item (from 1) -> its submenu's ID
 };
 
 namespace tb {
@@ -17,12 +22,14 @@ struct RawInput;
 
 struct MenuBarState {
   std::vector<MenuRecord*> menus;  // left to right, owned
+  std::vector<MenuRecord*> hierarchical;  // submenus (InsertMenu with -1), owned
   bool openedByKeyboard = false;   // the next MenuSelect comes from Alt+letter or F10
   MenuBarState() = default;
   MenuBarState(const MenuBarState&) = delete;
   MenuBarState& operator=(const MenuBarState&) = delete;
   ~MenuBarState() {
     for (MenuRecord* m : menus) delete m;
+    for (MenuRecord* m : hierarchical) delete m;
   }
 };
 MenuBarState& menuBar();

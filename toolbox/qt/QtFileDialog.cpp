@@ -39,6 +39,8 @@ void QtFrontend::openFileDialog(const FileRequest& request) {
     });
   }
   QFileDialog* dialog = fileDialog_.data();
+  dialog->setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialog->setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog->setWindowTitle(QString::fromStdString(request.title));
   QStringList filters;
   for (const std::string& kind : request.kinds) filters << QString::fromStdString(kind);

@@ -345,6 +345,7 @@ void QtFrontend::openMenu(int index, const MenuModel& model, bool fromKeyboard) 
   menu_ = new QMenu(window_.get());
   menu_->installEventFilter(new MenuArrowFilter(menuStep_, menu_));
   menuChoice_ = 0;
+  menuSubChoice_ = 0;
   menuStep_ = 0;
   menuOpen_ = true;
   openMenuIndex_ = index;
@@ -355,6 +356,27 @@ void QtFrontend::openMenu(int index, const MenuModel& model, bool fromKeyboard) 
       continue;
     }
     QString text = withAccessKey(item.text, item.accessKey);
+    if (item.hierarchical) {
+      // Its actions carry the item and the submenu's item, as data.
+      QMenu* sub = menu_->addMenu(text);
+      sub->menuAction()->setData(int(i + 1));
+      sub->setEnabled(item.enabled && !item.submenu.empty());
+      for (size_t k = 0; k < item.submenu.size(); ++k) {
+        const MenuItemModel& subItem = item.submenu[k];
+        if (subItem.separator) {
+          sub->addSeparator();
+          continue;
+        }
+        QAction* action = sub->addAction(withAccessKey(subItem.text, subItem.accessKey));
+        action->setData(int(i + 1) | int(k + 1) << 16);
+        action->setEnabled(subItem.enabled);
+      }
+      QObject::connect(sub, &QMenu::triggered, [this](QAction* action) {
+        menuChoice_ = action->data().toInt() & 0xFFFF;
+        menuSubChoice_ = action->data().toInt() >> 16;
+      });
+      continue;
+    }
     if (item.commandKey != 0) text += QString(item.shiftKey ? "\tShift+Ctrl+" : "\tCtrl+") + QChar(item.commandKey);
     else if (item.functionKey != 0) text += QString("\tF%1").arg(item.functionKey);
     QAction* action = menu_->addAction(text);
@@ -363,7 +385,10 @@ void QtFrontend::openMenu(int index, const MenuModel& model, bool fromKeyboard) 
     action->setCheckable(item.checked);
     action->setChecked(item.checked);
   }
-  QObject::connect(menu_, &QMenu::triggered, [this](QAction* action) { menuChoice_ = action->data().toInt(); });
+  QObject::connect(menu_, &QMenu::triggered, [this](QAction* action) {
+    menuChoice_ = action->data().toInt() & 0xFFFF;
+    menuSubChoice_ = action->data().toInt() >> 16;
+  });
   QObject::connect(menu_, &QMenu::aboutToHide, [this]() {
     // The chosen action fires after the menu hides: close afterwards.
     QTimer::singleShot(0, [this]() { menuOpen_ = false; });
@@ -424,6 +449,13 @@ void QtFrontend::openAlert(const AlertRequest& request) {
     }
   }
   if (request.cancelButton) alert_->addButton(QMessageBox::Cancel);
+  // The third button's role places it apart from OK and Cancel.
+  if (request.otherButton) alert_->addButton(QMessageBox::Discard);
+  if (!request.okText.empty()) alert_->button(QMessageBox::Ok)->setText(QString::fromStdString(request.okText));
+  if (request.cancelButton && !request.cancelText.empty())
+    alert_->button(QMessageBox::Cancel)->setText(QString::fromStdString(request.cancelText));
+  if (request.otherButton && !request.otherText.empty())
+    alert_->button(QMessageBox::Discard)->setText(QString::fromStdString(request.otherText));
   alert_->setDefaultButton(QMessageBox::Ok);
   alert_->setWindowModality(Qt::ApplicationModal);
   alert_->setAttribute(Qt::WA_DeleteOnClose);
@@ -431,7 +463,9 @@ void QtFrontend::openAlert(const AlertRequest& request) {
   alertChoice_ = 0;
   QMessageBox* box = alert_;
   QObject::connect(box, &QMessageBox::finished, [this, box](int) {
-    alertChoice_ = box->clickedButton() == box->button(QMessageBox::Cancel) ? 2 : 1;
+    alertChoice_ = box->clickedButton() == box->button(QMessageBox::Cancel)    ? 2
+                   : box->clickedButton() == box->button(QMessageBox::Discard) ? 3
+                                                                                : 1;
     alertOpen_ = false;
   });
   alert_->open();
@@ -457,7 +491,7 @@ QImage QtFrontend::grabScreen() {
 bool QtFrontend::clickMenuItem(int item) {
   if (!menu_ || !menuOpen_) return false;
   for (QAction* action : menu_->actions()) {
-    if (action->data().toInt() == item && action->isEnabled()) {
+    if (action->data().toInt() == item && action->isEnabled() && action->menu() == nullptr) {
       QPoint at = menu_->actionGeometry(action).center();
       QMouseEvent press(QEvent::MouseButtonPress, at, menu_->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                         Qt::NoModifier);
@@ -472,9 +506,32 @@ bool QtFrontend::clickMenuItem(int item) {
   return false;
 }
 
+bool QtFrontend::clickSubmenuItem(int item, int subItem) {
+  if (!menu_ || !menuOpen_) return false;
+  for (QAction* action : menu_->actions()) {
+    QMenu* sub = action->menu();
+    if (sub == nullptr || action->data().toInt() != item || !sub->isEnabled()) continue;
+    for (QAction* subAction : sub->actions()) {
+      if ((subAction->data().toInt() >> 16) == subItem && subAction->isEnabled()) {
+        subAction->trigger();
+        menu_->hide();
+        return true;
+      }
+    }
+  }
+  menu_->hide();
+  return false;
+}
+
+void QtFrontend::setApplicationTitle(const std::string& utf8) { window_->setWindowTitle(QString::fromStdString(utf8)); }
+
+std::string QtFrontend::applicationTitle() const { return window_->windowTitle().toStdString(); }
+
 bool QtFrontend::pressAlertButton(int which) {
   if (!alert_ || !alertOpen_) return false;
-  QAbstractButton* button = alert_->button(which == 2 ? QMessageBox::Cancel : QMessageBox::Ok);
+  QAbstractButton* button = alert_->button(which == 3   ? QMessageBox::Discard
+                                           : which == 2 ? QMessageBox::Cancel
+                                                        : QMessageBox::Ok);
   if (button == nullptr) return false;
   button->click();
   return true;

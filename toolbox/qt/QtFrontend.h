@@ -48,6 +48,7 @@ class QtFrontend : public Frontend, public FrontendAutomation {
   void openMenu(int index, const MenuModel& menu, bool fromKeyboard) override;
   bool menuOpen() const override { return menuOpen_; }
   int menuChoice() const override { return menuChoice_; }
+  int menuSubChoice() const override { return menuSubChoice_; }
   int menuStep() const override { return menuStep_; }
   Point menuTitlePoint(int index) const override { return menuTitleCenter(index); }
   void highlightMenu(int index) override;
@@ -65,6 +66,8 @@ class QtFrontend : public Frontend, public FrontendAutomation {
   bool clipboardText(std::string& utf8) override;
   QImage clipboardImage() override;
   QImage grabScreen() override;
+  void setApplicationTitle(const std::string& utf8) override;
+  std::string applicationTitle() const override;
   void showHelp(const std::string& title, const std::string& markdownUtf8) override;
 
   FrontendAutomation* automation() override { return this; }
@@ -73,6 +76,7 @@ class QtFrontend : public Frontend, public FrontendAutomation {
   Point menuTitleCenter(int index) const override;
   int openMenuIndex() const override { return menuOpen_ ? openMenuIndex_ : -1; }
   bool clickMenuItem(int item) override;
+  bool clickSubmenuItem(int item, int subItem) override;
   bool pressMenuKey(int qtKey, const std::string& text, UInt16 modifiers) override;
   int highlightedMenuItem() const override;
   std::string helpText() const override;
@@ -104,6 +108,7 @@ class QtFrontend : public Frontend, public FrontendAutomation {
   bool menuOpen_ = false;
   int openMenuIndex_ = -1;
   int menuChoice_ = 0;
+  int menuSubChoice_ = 0;
   int menuStep_ = 0;
   QPointer<QWidget> help_;
   QPointer<QMessageBox> alert_;

@@ -179,6 +179,7 @@ std::string formatNumber(double value);             // shortest form that reads 
 std::string windowTitle(WindowRef window);          // UTF-8
 std::string windowKind(WindowRef window);           // "text", "plot" or "other"
 std::string resolveOutputPath(const Context& context, const std::string& path);
+std::function<Outcome(Context&)> parseOpenCommand(Line& line);
 std::optional<double> readNumber(const std::string& name, WindowRef window, const std::vector<double>& args = {});
 std::vector<std::string> textLines(const std::string& text);  // a final '\n' ends the last line
 extern const char* const kPlotTypeNames[6];  // by plot type number, 1-5

@@ -293,6 +293,34 @@ Check parseWindowProperty(Line& line) {
   if (property == "pixel" || property == "has" || property == "lacks") {
     return parsePixelProperty(selector, property, line);
   }
+  if (property == "picture") {
+    const std::string path = line.any("a PNG file (a snapshot)");
+    return [selector, path](Context& context) {
+      if (!readable(context.phase)) return Outcome::notNow();
+      const std::string file = resolveOutputPath(context, path);
+      std::string found;
+      WindowRef w = findWindow(selector, found);
+      const std::string what = selector.describe() + " picture " + quote(path);
+      if (w == nullptr) return Outcome::fail(what, found);
+      const QImage expected(QString::fromStdString(file));
+      if (expected.isNull()) return Outcome::fail(what, "no PNG picture at " + file);
+      const QImage shown = w->port.image.convertToFormat(QImage::Format_RGB32);
+      const QImage wanted = expected.convertToFormat(QImage::Format_RGB32);
+      if (shown.size() != wanted.size()) {
+        return Outcome::fail(what, "a content of " + std::to_string(shown.width()) + "x" +
+                                       std::to_string(shown.height()) + " against " + std::to_string(wanted.width()) +
+                                       "x" + std::to_string(wanted.height()));
+      }
+      long differ = 0;
+      for (int y = 0; y < shown.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(wanted.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x) differ += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
+      }
+      if (differ == 0) return Outcome::done();
+      return Outcome::fail(what, std::to_string(differ) + " pixels that differ");
+    };
+  }
   if (property == "line" || property == "lines" || property == "contains" || property == "contents") {
     return parseTextProperty(selector, property, line);
   }
@@ -556,15 +584,28 @@ std::function<Outcome(Context&)> parseExpectCommand(Line& line, bool& endsProgra
       return Outcome::pending();
     };
   }
+  if (line.accept("application")) {
+    if (!line.accept("title")) line.fail("expected `expect application title \"TEXT\"`");
+    const std::string expected = line.text("the application window's title");
+    return whenReadable([expected]() {
+      FrontendAutomation* driven = frontend().automation();
+      const std::string found = driven ? driven->applicationTitle() : std::string();
+      if (found == expected) return Outcome::done();
+      return Outcome::fail("the application window's title " + quote(expected), quote(found));
+    });
+  }
   if (line.accept("alert")) {
+    // A message that names a path of the run is checked by a part of it.
+    const bool part = line.accept("contains");
     std::string expected = line.text("the alert's message");
-    return [expected](Context& context) {
-      if (context.phase == Phase::Idle) return Outcome::fail("an alert " + quote(expected), "no alert");
+    const std::string what = "an alert " + std::string(part ? "containing " : "") + quote(expected);
+    return [expected, part, what](Context& context) {
+      if (context.phase == Phase::Idle) return Outcome::fail(what, "no alert");
       if (context.phase != Phase::Alert) return Outcome::notNow();
       FrontendAutomation* driven = frontend().automation();
       std::string found = driven ? driven->alertMessage() : std::string();
-      if (found == expected) return Outcome::done();
-      return Outcome::fail("an alert " + quote(expected), "an alert " + quote(found));
+      if (part ? found.find(expected) != std::string::npos : found == expected) return Outcome::done();
+      return Outcome::fail(what, "an alert " + quote(found));
     };
   }
   if (line.nextIsWord("dialog") || line.nextIsWord("sheet") || line.nextIsWord("preference")) {

@@ -28,8 +28,10 @@ std::function<Outcome(Context&)> parseItemExpect(Line& line) {
   else if (line.accept("disabled")) state = 2;
   return whenReadable([=]() {
     const MenuRecord* menu = nullptr;
-    for (const MenuRecord* m : menuBar().menus) {
-      if (menuTitle.empty() ? m->model.id == menuNumber : macRomanToUtf8(m->model.title) == menuTitle) menu = m;
+    for (const auto* list : {&menuBar().menus, &menuBar().hierarchical}) {
+      for (const MenuRecord* m : *list) {
+        if (menuTitle.empty() ? m->model.id == menuNumber : macRomanToUtf8(m->model.title) == menuTitle) menu = m;
+      }
     }
     std::string name = menuTitle.empty() ? std::to_string(menuNumber) : quote(menuTitle);
     std::string what = "item " + std::to_string(item) + " of menu " + name + " " + quote(text) +

@@ -1,5 +1,6 @@
-// The save dialog in scripts: `save FILE [kind N]`, `save cancel` and
-// `expect save "TITLE" ["KIND"...]`. A relative FILE goes where the other
+// The save and open dialogs in scripts: `save FILE [kind N]`, `save
+// cancel`, `open [output] FILE`, `open cancel` and `expect save "TITLE"
+// ["KIND"...]`. A relative FILE goes where the other
 // output of a script goes; missing folders are made.
 #include <QDir>
 #include <QFileInfo>
@@ -46,6 +47,26 @@ std::function<Outcome(Context&)> parseSaveCommand(Line& line) {
     const std::string path = resolveOutputPath(context, file);
     QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
     driven->answerFileDialog(&path, int(kind - 1));
+    return Outcome::yield();
+  };
+}
+
+std::function<Outcome(Context&)> parseOpenCommand(Line& line) {
+  if (line.nextIsWord("cancel")) return parseSaveCommand(line);
+  // A file the script brings is beside the script; one it wrote is in its
+  // output folder.
+  const bool written = line.accept("output");
+  const std::string file = line.any("the file to open");
+  return [file, written](Context& context) {
+    if (context.phase == Phase::Idle) return Outcome::fail("the open dialog open", "no open dialog");
+    if (context.phase != Phase::FileDialog) return Outcome::notNow();
+    FrontendAutomation* driven = frontend().automation();
+    if (driven == nullptr) return Outcome::fail("a front end that shows menus and dialogs", "none");
+    std::string path = resolveOutputPath(context, file);
+    if (!written && !file.empty() && file[0] != '/') {
+      path = QFileInfo(QString::fromStdString(context.scriptName)).dir().filePath(QString::fromStdString(file)).toStdString();
+    }
+    driven->answerFileDialog(&path, 0);
     return Outcome::yield();
   };
 }

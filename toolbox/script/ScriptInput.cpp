@@ -250,6 +250,10 @@ struct MenuChoice {
   bool itemByText = false;
   std::string itemText;  // UTF-8
   long item = 0;         // 0: open the menu and close it without a choice
+  // An item of the chosen item's submenu, by text or number (0: none).
+  bool subByText = false;
+  std::string subText;  // UTF-8
+  long subItem = 0;
   // Between pressing the title and choosing the item:
   bool pressed = false;
   int index = -1;
@@ -275,6 +279,15 @@ std::function<Outcome(Context&)> parseMenuCommand(Line& line) {
   } else if (!line.atEnd()) {
     choice->item = line.integer("a menu item (its \"text\" or its number)");
     if (choice->item < 1) line.fail("menu items count from 1");
+  }
+  if (!line.atEnd() && !line.failed()) {
+    if (line.nextIsQuoted()) {
+      choice->subByText = true;
+      choice->subText = line.text("an item of the submenu");
+    } else {
+      choice->subItem = line.integer("an item of the submenu (its \"text\" or its number)");
+      if (choice->subItem < 1) line.fail("menu items count from 1");
+    }
   }
   return [choice](Context& context) {
     MenuChoice& c = *choice;
@@ -330,6 +343,33 @@ std::function<Outcome(Context&)> parseMenuCommand(Line& line) {
       return Outcome::fail("menu " + menuName(*menus[size_t(c.index)]) + " open",
                            open < 0 || size_t(open) >= menus.size() ? "another menu" : "menu " + menuName(*menus[size_t(open)]));
     }
+    if (c.subByText || c.subItem > 0) {
+      const MenuRecord& menu = *menuBar().menus[size_t(c.index)];
+      const auto id = menu.hierarchicalIDs.find(size_t(c.itemNumber));
+      const MenuRecord* sub = nullptr;
+      for (const MenuRecord* m : menuBar().hierarchical)
+        if (id != menu.hierarchicalIDs.end() && m->model.id == id->second) sub = m;
+      int subNumber = int(c.subItem);
+      std::string found = "the items";
+      if (sub != nullptr && c.subByText) {
+        subNumber = 0;
+        for (size_t i = 0; i < sub->model.items.size(); ++i) {
+          if (sub->model.items[i].separator) continue;
+          if (macRomanToUtf8(sub->model.items[i].text) == c.subText) subNumber = int(i + 1);
+          found += " " + quote(macRomanToUtf8(sub->model.items[i].text));
+        }
+      }
+      const std::string wanted = c.subByText ? quote(c.subText) : std::to_string(c.subItem);
+      const bool chosen = sub != nullptr && subNumber > 0 && driven->clickSubmenuItem(c.itemNumber, subNumber);
+      if (!chosen) driven->clickMenuItem(0);  // dismissed, as with Escape
+      post(InputKind::MouseUp, c.at, 0);
+      if (sub == nullptr) return Outcome::fail("a submenu of item " + std::to_string(c.itemNumber), "none");
+      if (!chosen) {
+        return Outcome::fail("an item " + wanted + " in submenu " + menuName(*sub) + " enabled",
+                             subNumber == 0 ? found : "it cannot be chosen (disabled or a separator)");
+      }
+      return Outcome::yield();
+    }
     bool chosen = driven->clickMenuItem(c.itemNumber);
     post(InputKind::MouseUp, c.at, 0);
     if (c.itemNumber > 0 && !chosen) {
@@ -342,9 +382,10 @@ std::function<Outcome(Context&)> parseMenuCommand(Line& line) {
 }
 
 std::function<Outcome(Context&)> parseAlertCommand(Line& line) {
-  std::string button = line.word("an alert button (ok or cancel)");
-  if (!line.failed() && button != "ok" && button != "cancel") line.fail("expected ok or cancel, found " + button);
-  int which = button == "cancel" ? 2 : 1;
+  std::string button = line.word("an alert button (ok, cancel or other)");
+  if (!line.failed() && button != "ok" && button != "cancel" && button != "other")
+    line.fail("expected ok, cancel or other, found " + button);
+  int which = button == "cancel" ? 2 : button == "other" ? 3 : 1;
   return [which, button](Context& context) {
     FrontendAutomation* driven = frontend().automation();
     if (context.phase == Phase::Idle) return Outcome::fail("an alert open for `alert " + button + "`", "no alert");

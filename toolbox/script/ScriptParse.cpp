@@ -261,6 +261,8 @@ void parseStep(Line& line, Step& step, int& copies) {
     step.run = parseResizeCommand(line);
   } else if (command == "save") {
     step.run = parseSaveCommand(line);
+  } else if (command == "open") {
+    step.run = parseOpenCommand(line);
   } else if (command == "clipboard") {
     step.run = parseClipboardCommand(line);
   } else if (command == "help") {
