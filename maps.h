@@ -46,6 +46,7 @@ struct PlaneSettings {
   SInt32 transient = -1;
   SInt32 averaged = -1;
   PlaneKind kind = PlaneKind::lyapunov;
+  SInt32 denominators = 50;  // the tongues' largest q of a locked p/q
 };
 
 // Pixel arithmetic works in double; these conversions saturate so that an

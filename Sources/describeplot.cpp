@@ -31,6 +31,7 @@ core::PlotDescription describePlot(PlotData& plot) {
   d.plane.transient = std::max<SInt32>(plane.transient, -1);
   d.plane.averaged = std::max<SInt32>(plane.averaged, -1);
   d.plane.kind = plane.kind == PlaneKind::tongues ? core::PlaneKind::tongues : core::PlaneKind::lyapunov;
+  d.plane.denominators = std::clamp<SInt32>(plane.denominators, 1, core::kMostDenominators);
   return d;
 }
 
@@ -45,6 +46,7 @@ void applyDescription(PlotData& plot, const core::PlotDescription& d) {
   plane.transient = d.plane.transient;
   plane.averaged = d.plane.averaged;
   plane.kind = d.plane.kind == core::PlaneKind::tongues ? PlaneKind::tongues : PlaneKind::lyapunov;
+  plane.denominators = d.plane.denominators;
   const plotEnum type = plotEnumOf(d.plotType);
   if (plot.getPlotType() != type) plot.toggleShow(type);
   Map& m = *plot.map();

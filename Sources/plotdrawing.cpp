@@ -56,10 +56,11 @@ struct Rgba {
 };
 
 // One row of plane pixels from its values, at window row `row`.
-void drawPlaneValues(PlaneKind kind, const std::vector<double>& values, int row, std::vector<Rgba>& pixels) {
+void drawPlaneValues(PlaneKind kind, int32_t denominators, const std::vector<double>& values, int row,
+                     std::vector<Rgba>& pixels) {
   pixels.resize(values.size());
   for (size_t i = 0; i < values.size(); ++i) {
-    const PlaneRgb c = planeColor(kind, values[i]);
+    const PlaneRgb c = planeColor(kind, values[i], denominators);
     pixels[i] = Rgba{c.r, c.g, c.b, 255};
   }
   // The row's bottom-left corner: the projection has y down, one unit a pixel.
@@ -230,7 +231,7 @@ void drawPlaneRows(const core::PlanePoint& point, const core::PixelGrid& picture
   for (bool going = true; going;) {
     done.clear();
     going = runner.take(done, kPlaneLookEveryMs);
-    for (const core::PlaneRow& r : done) drawPlaneValues(kind, r.values, r.row, pixels);
+    for (const core::PlaneRow& r : done) drawPlaneValues(kind, point.denominators, r.values, r.row, pixels);
     drawn += int(done.size());
     if (going && canvas.stopRequested()) {
       runner.stop();
@@ -248,22 +249,62 @@ void drawPlaneRows(const core::PlanePoint& point, const core::PixelGrid& picture
   }
 }
 
+namespace {
+
+void drawKeyCell(PlaneRgb c, int h, int v, int width, int height) {
+  glColor3ub(c.r, c.g, c.b);
+  glRecti(h, v, h + width, v + height);
+}
+
+// The tongues' key: a cell for each hued denominator, one for the larger
+// ones and, a little apart, the grey of orbits locked on no p/q.
+void drawTonguesKey(const core::PixelGrid& picture) {
+  const int cell = std::min(16, picture.width / 24);
+  const int width = cell * 12;
+  const int barHeight = 10;
+  const int h0 = picture.width - width - 12;
+  const int v0 = picture.height - 34;
+  if (cell < 6 || v0 < 0) return;
+  glDisable(GL_COLOR_LOGIC_OP);
+  glColor3f(1, 1, 1);
+  glRecti(h0 - 6, v0 - 4, h0 + width + 6, picture.height - 4);
+  for (int q = 1; q <= kHuedDenominators + 1; ++q) drawKeyCell(denominatorColor(q), h0 + (q - 1) * cell, v0, cell, barHeight);
+  const int unlocked = h0 + (kHuedDenominators + 1) * cell + cell / 2;
+  drawKeyCell(denominatorColor(0), unlocked, v0, width - (unlocked - h0), barHeight);
+  // Labels only where a digit fits its cell.
+  if (cell < 12) return;
+  glColor3f(0, 0, 0);
+  const int labelV = v0 + barHeight + 13;
+  for (int q = 1; q <= kHuedDenominators; ++q) {
+    char label[4];
+    std::snprintf(label, sizeof label, "%d", q);
+    drawKeyLabel(label, h0 + (q - 1) * cell + cell / 2 - 3, labelV);
+  }
+  drawKeyLabel(">8", h0 + kHuedDenominators * cell + cell / 2 - 7, labelV);
+  drawKeyLabel("none", unlocked + 2, labelV);
+}
+
+}  // namespace
+
 void drawPlaneKey(core::PlaneKind planeKind, const core::PixelGrid& picture) {
+  if (planeKind == core::PlaneKind::tongues) {
+    drawTonguesKey(picture);
+    return;
+  }
   const int width = std::min(160, picture.width / 2);
   const int barHeight = 10;
   const int h0 = picture.width - width - 12;
   const int v0 = picture.height - 34;
   if (width < 40 || v0 < 0) return;
-  const PlaneKind kind = planeKindOf(planeKind);
-  const double low = kind == PlaneKind::tongues ? 0 : kStableEnd;
-  const double high = kind == PlaneKind::tongues ? 1 : kChaoticEnd;
+  const double low = kStableEnd;
+  const double high = kChaoticEnd;
   glDisable(GL_COLOR_LOGIC_OP);
   // A white card under the key, so that its labels read on any picture.
   glColor3f(1, 1, 1);
   glRecti(h0 - 6, v0 - 4, h0 + width + 6, picture.height - 4);
   std::vector<Rgba> pixels(static_cast<size_t>(width));
   for (int i = 0; i < width; ++i) {
-    const PlaneRgb c = planeColor(kind, low + (high - low) * (i + 0.5) / width);
+    const PlaneRgb c = lyapunovColor(low + (high - low) * (i + 0.5) / width);
     pixels[size_t(i)] = Rgba{c.r, c.g, c.b, 255};
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -273,16 +314,10 @@ void drawPlaneKey(core::PlaneKind planeKind, const core::PixelGrid& picture) {
   }
   glColor3f(0, 0, 0);
   const int labelV = v0 + barHeight + 13;
-  if (kind == PlaneKind::tongues) {
-    drawKeyLabel("0", h0, labelV);
-    drawKeyLabel("1/2", h0 + width / 2 - 8, labelV);
-    drawKeyLabel("1", h0 + width - 6, labelV);
-  } else {
-    const int zero = h0 + int(std::lround(width * (0 - low) / (high - low)));
-    drawKeyLabel("-2", h0, labelV);
-    drawKeyLabel("0", zero - 3, labelV);
-    drawKeyLabel("1", h0 + width - 6, labelV);
-  }
+  const int zero = h0 + int(std::lround(width * (0 - low) / (high - low)));
+  drawKeyLabel("-2", h0, labelV);
+  drawKeyLabel("0", zero - 3, labelV);
+  drawKeyLabel("1", h0 + width - 6, labelV);
 }
 
 void drawAxes(const core::PixelGrid& g, const AxisLabels& labels) {

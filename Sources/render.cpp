@@ -168,6 +168,7 @@ core::PlotDescription describeSettings(const PlotSettings& s) {
   if (s.pattern) d.plane.pattern = *s.pattern;
   if (s.transient) d.plane.transient = *s.transient;
   if (s.averaged) d.plane.averaged = *s.averaged;
+  if (s.denominators) d.plane.denominators = *s.denominators;
   if (s.omega && core::familyHasOmega(d.family)) d.omega = *s.omega;
   if (s.mu) d.mu = *s.mu;
   if (d.formula) d.formula->mu = d.mu;
@@ -211,6 +212,7 @@ PlotSettings plotSettingsOf(PlotData& plot) {
   s.transient = d.plane.transient;
   s.averaged = d.plane.averaged;
   s.planeKind = d.plane.kind == core::PlaneKind::tongues ? PlaneKind::tongues : PlaneKind::lyapunov;
+  s.denominators = d.plane.denominators;
   return s;
 }
 

@@ -40,6 +40,7 @@ struct PlotSettings {
   std::optional<SInt32> transient;
   std::optional<SInt32> averaged;
   std::optional<PlaneKind> planeKind;
+  std::optional<SInt32> denominators;  // the tongues' largest q
 };
 
 // The description of a new plot window of the settings' family, formula,

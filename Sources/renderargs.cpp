@@ -208,6 +208,15 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
         return false;
       }
       s.planeKind = word == "tongues" ? PlaneKind::tongues : PlaneKind::lyapunov;
+    } else if (arg == "--denominators") {
+      SInt32 v;
+      if (!whole(arg, 1, v)) return false;
+      if (v > core::kMostDenominators) {
+        error = arg + ": expected a whole number from 1 to " + std::to_string(core::kMostDenominators) + ", found '" +
+                std::to_string(v) + "'";
+        return false;
+      }
+      s.denominators = v;
     } else if (arg == "--transient" || arg == "--averaged") {
       SInt32 v;
       if (!whole(arg, arg == "--transient" ? 0 : 1, v)) return false;
@@ -309,6 +318,10 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
     error = "--plane: only the circle map has tongues (give --map circle)";
     return false;
   }
+  if (s.denominators && s.planeKind != PlaneKind::tongues) {
+    error = "--denominators: belongs to the tongues (give --plot plane --plane tongues)";
+    return false;
+  }
   if ((s.pattern || s.planeKind || s.transient || s.averaged) && s.type != planePlot) {
     error = "--pattern, --plane, --transient and --averaged belong to the parameter plane (give --plot plane)";
     return false;
@@ -382,6 +395,8 @@ What to draw (unset values are those of a new plot window):
   --plane KIND        lyapunov (default) or tongues (the circle map's)
   --transient N       the plane's steps before averaging (default t/10)
   --averaged N        the plane's steps averaged (default t, 1 or more)
+  --denominators N    the tongues' largest q of a locked p/q (default 50,
+                      1 to 1000)
 
 What to write:
   --size WxH          the picture's size, 16x16 to 16384x16384 (default 700x700)

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <map>
+#include <numeric>
 
 #include "core/mapstate.h"
 
@@ -64,6 +65,7 @@ bool planePointOf(const PlotDescription& d, PlanePoint& point, std::string& erro
   p.transient = transientSteps(d.plane, d.t);
   p.averaged = averagedSteps(d.plane, d.t);
   p.x0 = d.x0;
+  p.denominators = d.plane.denominators;
   point = std::move(p);
   return true;
 }
@@ -117,19 +119,22 @@ double rotationNumberAt(const PlanePoint& p, double omega, double mu, const std:
   double x = p.x0 - std::floor(p.x0);
   if (!(x - x == 0)) return kNaN;
   if (x >= 1) x = 0;
+  auto step = [&](long long& turns) {
+    const double z = Circle::lift(x, mu, omega);
+    const double whole = std::floor(z);
+    x = z - whole;
+    if (x >= 1) {  // a tiny negative z: the point 0 of the next turn
+      x = 0;
+      turns += 1;
+    }
+    turns += (long long)whole;
+    return x - x == 0;
+  };
   auto advance = [&](int32_t steps, long long& turns) {
     for (int32_t done = 0; done < steps;) {
       const int32_t block = std::min(planeloop::kStepsPerLook, steps - done);
       for (int32_t i = 0; i < block; ++i) {
-        const double z = Circle::lift(x, mu, omega);
-        const double whole = std::floor(z);
-        x = z - whole;
-        if (x >= 1) {  // a tiny negative z: the point 0 of the next turn
-          x = 0;
-          turns += 1;
-        }
-        turns += (long long)whole;
-        if (!(x - x == 0)) return false;
+        if (!step(turns)) return false;
       }
       done += block;
       if (stopped(stop)) return false;
@@ -141,10 +146,50 @@ double rotationNumberAt(const PlanePoint& p, double omega, double mu, const std:
   if (p.averaged <= 0) return kNaN;
   const double start = x;
   long long turns = 0;
-  if (!advance(p.averaged, turns)) return kNaN;
+  // The last steps are kept to look for a cycle: twice the largest q, so
+  // that every point of a cycle is compared with its return.
+  const int32_t largestQ = std::clamp(p.denominators, 0, kMostDenominators);
+  const int32_t window = std::min(p.averaged, 2 * largestQ);
+  if (!advance(p.averaged - window, turns)) return kNaN;
+  std::vector<long long> liftTurns(size_t(window) + 1);
+  std::vector<double> liftX(size_t(window) + 1);
+  liftTurns[0] = turns;
+  liftX[0] = x;
+  for (int32_t k = 1; k <= window; ++k) {
+    if (!step(turns)) return kNaN;
+    liftTurns[size_t(k)] = turns;
+    liftX[size_t(k)] = x;
+  }
+  if (stopped(stop)) return kNaN;
+  for (int32_t q = 1; 2 * q <= window; ++q) {
+    const long long whole = std::llround(double(liftTurns[size_t(q)] - liftTurns[0]) + (liftX[size_t(q)] - liftX[0]));
+    bool cycle = true;
+    for (int32_t k = 0; k + q <= window && cycle; ++k) {
+      const double off = double(liftTurns[size_t(k + q)] - liftTurns[size_t(k)] - whole) +
+                         (liftX[size_t(k + q)] - liftX[size_t(k)]);
+      cycle = std::fabs(off) < kLockTolerance;
+    }
+    if (cycle) {
+      const long long g = std::gcd(whole < 0 ? -whole : whole, (long long)q);
+      return double(whole / g) / double(q / g);
+    }
+  }
   // Whole turns and the remainder apart: a locked orbit's remainder is below
   // half a unit in the last place of turns / averaged, which stays exact.
   return double(turns) / double(p.averaged) + (x - start) / double(p.averaged);
+}
+
+LockedRatio lockedRatio(double rho, int32_t denominators) {
+  // Beyond this no fraction of a small q is told apart from its neighbours.
+  if (!(std::fabs(rho) < 0x1p40)) return {};
+  const int32_t largest = std::min(denominators, kMostDenominators);
+  for (int32_t q = 1; q <= largest; ++q) {
+    const long long p = std::llround(rho * q);
+    // The smallest q that matches is in lowest terms: a smaller one of the
+    // same fraction would have matched first.
+    if (double(p) / double(q) == rho) return LockedRatio{p, q};
+  }
+  return {};
 }
 
 double planeValueAt(const PlanePoint& p, Stepper& stepper, double x, double y, const std::atomic<bool>* stop) {
@@ -236,7 +281,7 @@ std::vector<double> computePlane(const PlanePoint& point, const PixelGrid& grid,
 // ---- the CSV rows ----
 
 const char* planeDataHeader(PlaneKind kind) {
-  return kind == PlaneKind::tongues ? "omega,mu,rotation" : "a,b,lambda";
+  return kind == PlaneKind::tongues ? "omega,mu,rotation,p,q" : "a,b,lambda";
 }
 
 PlaneRowsOutcome writePlaneRows(const PlanePoint& point, const PixelGrid& grid, std::FILE* out, long long first,
@@ -245,6 +290,7 @@ PlaneRowsOutcome writePlaneRows(const PlanePoint& point, const PixelGrid& grid, 
   const int firstRow = int(first / grid.width);
   const int lastRow = int((end - 1) / grid.width);
   PlaneRunner runner(point, band(grid, firstRow, lastRow - firstRow + 1), threads);
+  const bool tongues = point.kind == PlaneKind::tongues;
   // Rows finish in any order; they are written in order.
   std::map<int, PlaneRow> waiting;
   int nextRow = firstRow;
@@ -259,12 +305,19 @@ PlaneRowsOutcome writePlaneRows(const PlanePoint& point, const PixelGrid& grid, 
       for (int c = 0; c < grid.width; ++c) {
         const long long index = (long long)r.row * grid.width + c;
         if (index < first || index >= end) continue;
-        char line[96];
+        char line[128];
         char* p = std::to_chars(line, line + 30, grid.xAt(c)).ptr;
         *p++ = ',';
         p = std::to_chars(p, p + 30, y).ptr;
         *p++ = ',';
         p = std::to_chars(p, p + 30, r.values[size_t(c)]).ptr;
+        if (tongues) {
+          const LockedRatio locked = lockedRatio(r.values[size_t(c)], point.denominators);
+          *p++ = ',';
+          p = std::to_chars(p, p + 20, locked.p).ptr;
+          *p++ = ',';
+          p = std::to_chars(p, p + 11, locked.q).ptr;
+        }
         *p++ = '\n';
         if (std::fwrite(line, 1, size_t(p - line), out) != size_t(p - line)) return PlaneRowsOutcome::failed;
       }

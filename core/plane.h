@@ -45,6 +45,7 @@ struct PlanePoint {
   int32_t transient = 0;
   int32_t averaged = 0;
   double x0 = 0.5;
+  int32_t denominators = kDefaultDenominators;  // the tongues' largest q
 };
 
 // The point of a description's plane: its family (a formula compiled) with
@@ -71,10 +72,28 @@ double lyapunovAt(const PlanePoint& p, Stepper& stepper, double a, double b, con
 double lyapunovByLogs(const PlanePoint& p, double a, double b);
 
 // The circle map's rotation number at (omega, mu) on the lift: the windings
-// (whole turns) are counted apart from the point on the circle, so that a
-// locked orbit gives its rational exactly. Not-a-number unless p steps the
+// (whole turns) are counted apart from the point on the circle. An orbit
+// locked on a cycle of the lift, theta_{k+q} = theta_k + p over the last
+// 2 * p.denominators averaged steps (all of them when fewer) for some q up
+// to p.denominators, gives the double nearest p/q, however many steps are
+// averaged; any other its mean advance. Not-a-number unless p steps the
 // circle family.
 double rotationNumberAt(const PlanePoint& p, double omega, double mu, const std::atomic<bool>* stop = nullptr);
+
+// How close theta_{k+q} - theta_k must come to a whole p for a cycle.
+inline constexpr double kLockTolerance = 1e-9;
+
+// A locked rotation number's fraction in lowest terms; 0/0 for none.
+struct LockedRatio {
+  long long p = 0;
+  int32_t q = 0;
+  bool locked() const { return q > 0; }
+};
+
+// The fraction p/q with the smallest q up to `denominators` whose nearest
+// double is rho: what a locked orbit's value stands for. None for any other
+// value (not-a-number included).
+LockedRatio lockedRatio(double rho, int32_t denominators);
 
 // The value a plane shows at one point, whichever kind it is.
 double planeValueAt(const PlanePoint& p, double x, double y, const std::atomic<bool>* stop = nullptr);
@@ -218,14 +237,16 @@ std::vector<double> computePlane(const PlanePoint& point, const PixelGrid& grid,
 
 // ---- the CSV rows ----
 
-// "a,b,lambda", or "omega,mu,rotation" for the tongues.
+// "a,b,lambda", or "omega,mu,rotation,p,q" for the tongues (p and q 0 where
+// the orbit is not locked).
 const char* planeDataHeader(PlaneKind kind);
 
 enum class PlaneRowsOutcome { written, failed, stopped };
 
 // Writes the pixels [first, end) of the whole grid (width x height, row by
 // row from the top, each row left to right) as "x,y,value" lines, numbers
-// in their shortest form that reads back exactly. Rows are computed on
+// in their shortest form that reads back exactly (the tongues' with the
+// locked p and q after them). Rows are computed on
 // `threads` workers and written in order; the pace is looked at while they
 // come, and a stop ends the writing (what was written stays).
 PlaneRowsOutcome writePlaneRows(const PlanePoint& point, const PixelGrid& grid, std::FILE* out, long long first,

@@ -116,6 +116,7 @@ PlotDescription randomDescription(Random& random) {
     d.plane.pattern += random.chance(50) ? 'A' : 'B';
   d.plane.transient = random.chance(30) ? -1 : random.count(0);
   d.plane.averaged = random.chance(30) ? -1 : random.count(1);
+  d.plane.denominators = random.chance(50) ? core::kDefaultDenominators : int32_t(1 + random.below(1000));
   return d;
 }
 
