@@ -232,6 +232,7 @@ void drawPlaneRows(const core::PlanePoint& point, const core::PixelGrid& picture
     done.clear();
     going = runner.take(done, kPlaneLookEveryMs);
     for (const core::PlaneRow& r : done) drawPlaneValues(kind, point.denominators, r.values, r.row, pixels);
+    if (!done.empty()) canvas.planeRowsDrawn(done);
     drawn += int(done.size());
     if (going && canvas.stopRequested()) {
       runner.stop();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../maps.h"
 #include "core/grid.h"
@@ -33,6 +34,8 @@ class PlotCanvas {
   virtual void present() = 0;
   // A drawing stopped part way, in one line ("Redraw stopped: 3 of 700 columns").
   virtual void reportStop(const std::string& message) = 0;
+  // A plane's rows once drawn, for whoever also wants their numbers.
+  virtual void planeRowsDrawn(std::vector<core::PlaneRow>&) {}
 };
 
 // What the one-parameter drawings take besides the map.

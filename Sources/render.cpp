@@ -10,6 +10,7 @@
 
 #include "aglFonts.h"
 #include "events.h"
+#include "renderargs.h"
 #include "sweep.h"
 #include "text.h"
 #include "windows.h"
@@ -155,6 +156,70 @@ bool renderPicture(const core::PlotDescription& d, int width, int height, int fi
   if (png.empty()) {
     error = "no memory for the picture";
     return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Draws quietly, counting a plane's rows as they come and handing them on
+// to the CSV when it is written from the same computation.
+class RowsCanvas : public QuietCanvas {
+ public:
+  core::PlaneRowsWriter* writer = nullptr;
+  std::function<void(int)> rowsDrawn;
+  void planeRowsDrawn(std::vector<core::PlaneRow>& done) override {
+    rows_ += int(done.size());
+    if (rowsDrawn) rowsDrawn(rows_);
+    if (writer == nullptr) return;
+    for (core::PlaneRow& r : done) writer->add(std::move(r));
+  }
+
+ private:
+  int rows_ = 0;
+};
+
+}  // namespace
+
+bool renderPictureAndData(const core::PlotDescription& d, int width, int height, int part, int parts,
+                          std::vector<char>* png, std::FILE* data, DataOutcome& dataOutcome, std::string& error,
+                          const std::function<void(int)>& progress) {
+  dataOutcome = DataOutcome::written;
+  int firstRow = 0, rowCount = 0;
+  tileRows(height, part, parts, firstRow, rowCount);
+  const core::PixelGrid grid = core::pixelGrid(d.xmn, d.xmx, d.ymn, d.ymx, width, height);
+  // A plane's CSV rows come from the picture's computation when the
+  // picture's rows hold them all.
+  std::optional<core::PlaneRowsWriter> writer;
+  core::PlanePoint point;
+  std::string pointError;
+  if (png != nullptr && data != nullptr && d.plotType == core::PlotType::plane &&
+      core::planePointOf(d, point, pointError)) {
+    const long long total = core::dataRowCount(d, grid);
+    writer.emplace(point, grid, data, total * (part - 1) / parts, total * part / parts);
+    if (writer->firstRow() < firstRow || writer->endRow() > firstRow + rowCount) writer.reset();
+  }
+  const bool dataApart = data != nullptr && !writer;
+  // Drawing takes most of the work; encoding and numbers computed apart the rest.
+  const int drawShare = dataApart ? 80 : 95;
+  auto tell = [&](int percent) {
+    if (progress) progress(percent);
+  };
+  if (png != nullptr) {
+    if (writer && part == 1 && std::fprintf(data, "%s\n", core::dataHeader(d)) < 0) dataOutcome = DataOutcome::failed;
+    RowsCanvas canvas;
+    if (writer && dataOutcome == DataOutcome::written) canvas.writer = &*writer;
+    canvas.rowsDrawn = [&](int rows) { tell(int((long long)rows * drawShare / std::max(rowCount, 1))); };
+    if (!renderPicture(d, width, height, firstRow, rowCount, canvas, *png, error,
+                       [&](int done) { tell(int((long long)done * drawShare / std::max(rowCount, 1))); }))
+      return false;
+    if (writer && dataOutcome == DataOutcome::written)
+      dataOutcome = writer->failed() ? DataOutcome::failed : writer->complete() ? DataOutcome::written : DataOutcome::stopped;
+    tell(dataApart ? 90 : 100);
+  }
+  if (dataApart) {
+    dataOutcome = writeDescriptionData(d, grid, data, part, parts);
+    tell(100);
   }
   return true;
 }

@@ -15,6 +15,7 @@
 
 #include "../maps.h"
 #include "describeplot.h"
+#include "export.h"
 #include "formulamap.h"
 #include "plotdrawing.h"
 
@@ -60,6 +61,17 @@ PlotSettings plotSettingsOf(PlotData& plot);
 bool renderPicture(const core::PlotDescription& description, int width, int height, int firstRow, int rowCount,
                    PlotCanvas& canvas, std::vector<char>& png, std::string& error,
                    const std::function<void(int)>& progress = {});
+
+// The picture of renderPicture (into `png` when it is given) and part
+// `part` of `parts` of the description's CSV rows (writeDescriptionData,
+// into `data` when it is given), both of the same width x height grid; the
+// picture's rows are band `part` of `parts` (tileRows). A plane whose CSV
+// rows lie within the picture's is computed once for both, its CSV rows
+// written as they are drawn. Progress is told in per cent. False with a
+// reason when the picture could not be drawn; the CSV's outcome is apart.
+bool renderPictureAndData(const core::PlotDescription& description, int width, int height, int part, int parts,
+                          std::vector<char>* png, std::FILE* data, DataOutcome& dataOutcome, std::string& error,
+                          const std::function<void(int)>& progress = {});
 
 // A canvas that shows nothing while it draws and tells nobody of a stop,
 // for pictures made for a file; Command-period still stops it.

@@ -205,6 +205,12 @@ double planeValueAt(const PlanePoint& p, double x, double y, const std::atomic<b
 
 // ---- the worker threads ----
 
+namespace {
+std::atomic<long long> runsMade{0};
+}  // namespace
+
+long long planeRunsMade() { return runsMade.load(); }
+
 int planeThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : int(std::min(cores, 64u));
@@ -212,6 +218,7 @@ int planeThreads() {
 
 PlaneRunner::PlaneRunner(const PlanePoint& point, const PixelGrid& grid, int threads)
     : point_(point), grid_(grid), count_(std::max(grid.rows, 0)) {
+  runsMade.fetch_add(1);
   const int n = std::max(1, std::min(threads, std::max(count_, 1)));
   running_ = n;
   workers_.reserve(size_t(n));
@@ -284,45 +291,65 @@ const char* planeDataHeader(PlaneKind kind) {
   return kind == PlaneKind::tongues ? "omega,mu,rotation,p,q" : "a,b,lambda";
 }
 
+PlaneRowsWriter::PlaneRowsWriter(const PlanePoint& point, const PixelGrid& grid, std::FILE* out, long long first,
+                                 long long end)
+    : grid_(grid), out_(out), first_(first), end_(end), denominators_(point.denominators),
+      tongues_(point.kind == PlaneKind::tongues) {
+  if (grid.width <= 0 || end <= first) return;
+  firstRow_ = nextRow_ = int(first / grid.width);
+  endRow_ = int((end - 1) / grid.width) + 1;
+}
+
+bool PlaneRowsWriter::add(PlaneRow row) {
+  if (failed_ || row.row < nextRow_ || row.row >= endRow_) return !failed_;
+  waiting_.emplace(row.row, std::move(row));
+  for (auto it = waiting_.find(nextRow_); it != waiting_.end(); it = waiting_.find(nextRow_)) {
+    if (!write(it->second)) {
+      failed_ = true;
+      waiting_.clear();
+      return false;
+    }
+    waiting_.erase(it);
+    ++nextRow_;
+  }
+  return true;
+}
+
+bool PlaneRowsWriter::write(const PlaneRow& r) {
+  const double y = grid_.yAt(r.row);
+  for (int c = 0; c < grid_.width; ++c) {
+    const long long index = (long long)r.row * grid_.width + c;
+    if (index < first_ || index >= end_) continue;
+    char line[128];
+    char* p = std::to_chars(line, line + 30, grid_.xAt(c)).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, p + 30, y).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, p + 30, r.values[size_t(c)]).ptr;
+    if (tongues_) {
+      const LockedRatio locked = lockedRatio(r.values[size_t(c)], denominators_);
+      *p++ = ',';
+      p = std::to_chars(p, p + 20, locked.p).ptr;
+      *p++ = ',';
+      p = std::to_chars(p, p + 11, locked.q).ptr;
+    }
+    *p++ = '\n';
+    if (std::fwrite(line, 1, size_t(p - line), out_) != size_t(p - line)) return false;
+  }
+  return true;
+}
+
 PlaneRowsOutcome writePlaneRows(const PlanePoint& point, const PixelGrid& grid, std::FILE* out, long long first,
                                 long long end, int threads, Pace& pace) {
   if (grid.width <= 0 || end <= first) return PlaneRowsOutcome::written;
-  const int firstRow = int(first / grid.width);
-  const int lastRow = int((end - 1) / grid.width);
-  PlaneRunner runner(point, band(grid, firstRow, lastRow - firstRow + 1), threads);
-  const bool tongues = point.kind == PlaneKind::tongues;
-  // Rows finish in any order; they are written in order.
-  std::map<int, PlaneRow> waiting;
-  int nextRow = firstRow;
+  PlaneRowsWriter writer(point, grid, out, first, end);
+  PlaneRunner runner(point, band(grid, writer.firstRow(), writer.endRow() - writer.firstRow()), threads);
   std::vector<PlaneRow> done;
   for (bool going = true; going;) {
     done.clear();
     going = runner.take(done, 20);
-    for (PlaneRow& r : done) waiting.emplace(r.row, std::move(r));
-    for (auto it = waiting.find(nextRow); it != waiting.end(); it = waiting.find(nextRow)) {
-      const PlaneRow& r = it->second;
-      const double y = grid.yAt(r.row);
-      for (int c = 0; c < grid.width; ++c) {
-        const long long index = (long long)r.row * grid.width + c;
-        if (index < first || index >= end) continue;
-        char line[128];
-        char* p = std::to_chars(line, line + 30, grid.xAt(c)).ptr;
-        *p++ = ',';
-        p = std::to_chars(p, p + 30, y).ptr;
-        *p++ = ',';
-        p = std::to_chars(p, p + 30, r.values[size_t(c)]).ptr;
-        if (tongues) {
-          const LockedRatio locked = lockedRatio(r.values[size_t(c)], point.denominators);
-          *p++ = ',';
-          p = std::to_chars(p, p + 20, locked.p).ptr;
-          *p++ = ',';
-          p = std::to_chars(p, p + 11, locked.q).ptr;
-        }
-        *p++ = '\n';
-        if (std::fwrite(line, 1, size_t(p - line), out) != size_t(p - line)) return PlaneRowsOutcome::failed;
-      }
-      waiting.erase(it);
-      ++nextRow;
+    for (PlaneRow& r : done) {
+      if (!writer.add(std::move(r))) return PlaneRowsOutcome::failed;
     }
     if (going && pace.look()) return PlaneRowsOutcome::stopped;
   }

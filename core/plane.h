@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <deque>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -231,6 +232,10 @@ class PlaneRunner {
 // The worker threads a plane uses: one a core, at least one.
 int planeThreads();
 
+// How many PlaneRunners were made so far: the computations of planes, for
+// those that must compute a plane once.
+long long planeRunsMade();
+
 // The grid's band at once, on `threads` threads, row after row: for tests
 // and for callers that want the numbers alone.
 std::vector<double> computePlane(const PlanePoint& point, const PixelGrid& grid, int threads);
@@ -242,6 +247,35 @@ std::vector<double> computePlane(const PlanePoint& point, const PixelGrid& grid,
 const char* planeDataHeader(PlaneKind kind);
 
 enum class PlaneRowsOutcome { written, failed, stopped };
+
+// The CSV lines of the pixels [first, end) of the whole grid, from finished
+// rows given in any order: each row is written as soon as those before it
+// are, and only rows still waiting for an earlier one are held.
+class PlaneRowsWriter {
+ public:
+  PlaneRowsWriter(const PlanePoint& point, const PixelGrid& grid, std::FILE* out, long long first, long long end);
+  // The rows of the grid that hold the pixels: [firstRow, endRow).
+  int firstRow() const { return firstRow_; }
+  int endRow() const { return endRow_; }
+  // Takes a finished row (rows outside the pixels are left); false once a
+  // write failed.
+  bool add(PlaneRow row);
+  bool failed() const { return failed_; }
+  // Every row of the pixels written.
+  bool complete() const { return !failed_ && nextRow_ >= endRow_; }
+
+ private:
+  bool write(const PlaneRow& r);
+
+  PixelGrid grid_;
+  std::FILE* out_;
+  long long first_, end_;
+  int firstRow_ = 0, endRow_ = 0, nextRow_ = 0;
+  int32_t denominators_ = 0;
+  bool tongues_ = false;
+  bool failed_ = false;
+  std::map<int, PlaneRow> waiting_;
+};
 
 // Writes the pixels [first, end) of the whole grid (width x height, row by
 // row from the top, each row left to right) as "x,y,value" lines, numbers

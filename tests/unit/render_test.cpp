@@ -5,7 +5,12 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include "Sources/render.h"
+#include "Sources/renderargs.h"
 #include "plot_fixture.h"
 #include "toolbox/internal/Port.h"
 
@@ -176,6 +181,78 @@ TEST(RenderBandsTest, ABandDrawsOnlyItsOwnRows) {
     }
   }
   closeHiddenPlot(plot);
+}
+
+// What a stream took, as text.
+class MemoryStream {
+ public:
+  MemoryStream() : stream_(open_memstream(&buffer_, &size_)) {}
+  ~MemoryStream() {
+    if (stream_ != nullptr) std::fclose(stream_);
+    std::free(buffer_);
+  }
+  std::FILE* get() { return stream_; }
+  std::string text() {
+    std::fflush(stream_);
+    return std::string(buffer_, size_);
+  }
+
+ private:
+  char* buffer_ = nullptr;
+  size_t size_ = 0;
+  std::FILE* stream_;
+};
+
+TEST(RenderPictureAndDataTest, APlaneIsComputedOnceForThePictureAndItsRows) {
+  constexpr int kWidth = 30;
+  constexpr int kHeight = 20;
+  core::PlotDescription lyapunov = core::defaultDescription(1, core::PlotType::plane);
+  lyapunov.t = 60;
+  core::PlotDescription tongues = core::defaultDescription(7, core::PlotType::plane, std::nullopt,
+                                                           core::PlaneKind::tongues);
+  tongues.t = 80;
+  struct Case {
+    const char* name;
+    core::PlotDescription d;
+    int part, parts;
+    long long runs;  // computations of the plane
+  };
+  const Case cases[] = {
+      {"a plane", lyapunov, 1, 1, 1},
+      {"tongues", tongues, 1, 1, 1},
+      {"the second of two bands", tongues, 2, 2, 1},
+      // A third of 20 rows: the rows' third of the pixels ends within a row
+      // the picture's band leaves out, which its own run computes.
+      {"the second of three bands", lyapunov, 2, 3, 2},
+  };
+  for (const Case& c : cases) {
+    int firstRow = 0, rowCount = 0;
+    tileRows(kHeight, c.part, c.parts, firstRow, rowCount);
+    QuietCanvas quiet;
+    std::vector<char> expectedPng;
+    std::string error;
+    ASSERT_TRUE(renderPicture(c.d, kWidth, kHeight, firstRow, rowCount, quiet, expectedPng, error)) << error;
+    MemoryStream expectedRows;
+    const core::PixelGrid grid = core::pixelGrid(c.d.xmn, c.d.xmx, c.d.ymn, c.d.ymx, kWidth, kHeight);
+    ASSERT_EQ(writeDescriptionData(c.d, grid, expectedRows.get(), c.part, c.parts), DataOutcome::written);
+
+    MemoryStream rows;
+    std::vector<char> png;
+    DataOutcome outcome = DataOutcome::failed;
+    std::vector<int> told;
+    const long long before = core::planeRunsMade();
+    ASSERT_TRUE(renderPictureAndData(c.d, kWidth, kHeight, c.part, c.parts, &png, rows.get(), outcome, error,
+                                     [&](int percent) { told.push_back(percent); }))
+        << c.name << ": " << error;
+    const long long runs = core::planeRunsMade() - before;
+    EXPECT_EQ(runs, c.runs) << c.name << ": expected the plane computed " << c.runs << " times, found " << runs;
+    EXPECT_EQ(outcome, DataOutcome::written) << c.name << ": expected the rows written";
+    EXPECT_TRUE(png == expectedPng) << c.name << ": expected the picture that renderPicture draws";
+    EXPECT_EQ(rows.text(), expectedRows.text()) << c.name << ": expected the rows that writeDescriptionData writes";
+    ASSERT_FALSE(told.empty()) << c.name << ": expected progress told";
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end())) << c.name << ": expected the progress never to go back";
+    EXPECT_EQ(told.back(), 100) << c.name << ": expected the progress to end at 100, found " << told.back();
+  }
 }
 
 }  // namespace
