@@ -32,7 +32,16 @@ enum plotEnum : uint8_t {
   // The two-parameter plot; its Plot menu item is found by its text, after
   // the show flags.
   planePlot = 20,
+  // Show flags added later, their items found by their texts too: the
+  // density's tallest bar reaching the top of the view, and the scale.
+  showFit = 21,
+  showScale = 22,
 };
+
+// Whether the item is a show flag (one bit of a plot's flags).
+inline bool isShowFlag(int item) {
+  return (item >= 7 && item <= 10) || item == 21 || item == 22;
+}
 
 // What the parameter plane shows: the Lyapunov exponent over (a, b), the
 // parameter following the pattern step by step, or for the circle map its
@@ -220,7 +229,7 @@ class PlotData {
   plotEnum getPlotType() { return plotType; }
   // Only the show flags have bits; any other item reads as off.
   Boolean getShow(plotEnum item) {
-    if (item < showAxes || item > showShade) return false;
+    if (!isShowFlag(item)) return false;
     return (showSettings >> (item - 6)) & 1;
   }
   void toggleShow(plotEnum item);

@@ -23,6 +23,8 @@ core::PlotDescription describePlot(PlotData& plot) {
   d.square = plot.getShow(showSquare);
   d.critical = plot.getShow(showCritical);
   d.shade = plot.getShow(showShade);
+  d.fit = plot.getShow(showFit);
+  d.scale = plot.getShow(showScale);
   std::copy(m.plotColor, m.plotColor + 3, d.color.begin());
   std::copy(plot.backgroundColor(), plot.backgroundColor() + 3, d.background.begin());
   const PlaneSettings& plane = plot.planeSettings();
@@ -60,7 +62,8 @@ void applyDescription(PlotData& plot, const core::PlotDescription& d) {
   m.xt = m.x0;
   plot.setCoordinates(d.xmn, d.xmx, d.ymn, d.ymx);
   const std::pair<plotEnum, bool> flags[] = {
-      {showAxes, d.axes}, {showSquare, d.square}, {showCritical, d.critical}, {showShade, d.shade}};
+      {showAxes, d.axes}, {showSquare, d.square}, {showCritical, d.critical}, {showShade, d.shade},
+      {showFit, d.fit},   {showScale, d.scale}};
   for (const auto& [flag, wanted] : flags) {
     if (bool(plot.getShow(flag)) != wanted) plot.toggleShow(flag);
   }

@@ -50,7 +50,7 @@ void doCommand(long mResult) {
     case kPlotMenu:
       if (PlotData* data = GetPlotData()) {
         ViewChange change(data, "Plot Type");
-        data->toggleShow(theItem > 0 && theItem == planeMenuItem() ? planePlot : plotEnum(theItem & 0xFF));
+        data->toggleShow(plotMenuChoice(short(theItem)));
       }
       break;
     case kParamMenu:
@@ -214,16 +214,45 @@ void doHelp(int theItem) {
   }
 }
 
-short planeMenuItem() {
-  // Found by its text: the items before it may grow in number.
+namespace {
+
+// The Plot menu's items found by their texts: the items before them may
+// grow in number.
+const struct {
+  plotEnum choice;
+  const char* text;
+} kNamedPlotItems[] = {
+    {planePlot, "Parameter Plane"}, {showFit, "Scale Density to Fit"}, {showScale, "Show Scale"}};
+
+short plotItemNamed(const char* name) {
   MenuRef plotMenu = GetMenuHandle(kPlotMenu);
   if (plotMenu == nullptr) return 0;
+  const size_t length = std::strlen(name);
   for (short item = CountMenuItems(plotMenu); item > 0; --item) {
     Str255 text;
     GetMenuItemText(plotMenu, item, text);
-    if (text[0] == 15 && std::memcmp(text + 1, "Parameter Plane", 15) == 0) return item;
+    if (text[0] == length && std::memcmp(text + 1, name, length) == 0) return item;
   }
   return 0;
+}
+
+}  // namespace
+
+short planeMenuItem() { return plotItemNamed("Parameter Plane"); }
+
+short plotMenuItem(plotEnum choice) {
+  for (const auto& named : kNamedPlotItems) {
+    if (named.choice == choice) return plotItemNamed(named.text);
+  }
+  return short(choice);
+}
+
+plotEnum plotMenuChoice(short item) {
+  if (item <= 0) return plotEnum(0);
+  for (const auto& named : kNamedPlotItems) {
+    if (plotItemNamed(named.text) == item) return named.choice;
+  }
+  return plotEnum(item & 0xFF);
 }
 
 void updateMenus() {
@@ -239,5 +268,8 @@ void updateMenus() {
   CheckMenuItem(plotMenu, data->getPlotType() == planePlot ? plane : short(data->getPlotType()), true);
   for (plotEnum flag : {showAxes, showSquare, showCritical, showShade})
     CheckMenuItem(plotMenu, flag, data->getShow(flag));
+  for (plotEnum flag : {showFit, showScale}) {
+    if (const short item = plotMenuItem(flag); item > 0) CheckMenuItem(plotMenu, item, data->getShow(flag));
+  }
   CheckMenuItem(mapMenu, short(data->mapNumber()), true);
 }

@@ -179,7 +179,7 @@ void PlotData::toggleShow(plotEnum item) {
     plotType = item;
     setStdScale();
     setTitle();
-  } else if (item >= showAxes && item <= showShade) {
+  } else if (isShowFlag(item)) {
     showSettings ^= 1 << (item - 6);
   } else {
     return;  // neither a plot type nor a show flag

@@ -180,7 +180,7 @@ bool drawDensity(const core::MapState& m, const PlotLook& look, const core::Pixe
   bool done;
   SInt32 steps = 0;
   {
-    DensityBars bars(picture, look.color);
+    DensityBars bars(picture, look.color, look.fit);
     std::vector<SInt32> counts;  // released at the end of this block
     const std::unique_ptr<core::Pace> pace = canvas.pace(m.n, [&] { bars.present(); });
     done = core::densitySweep(m, columns, *pace, counts, bars, steps);
@@ -365,7 +365,7 @@ bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, co
     if (!core::mapStateOf(d, m, error)) return false;
     core::CriticalPoint critical(d);
     PlotLook look{d.color.data(), d.background.data(), d.shade, d.critical,
-                  [&critical](double mu) { return critical.at(mu); }};
+                  [&critical](double mu) { return critical.at(mu); }, d.fit};
     switch (d.plotType) {
       case core::PlotType::cobweb: {
         // A stopped walk stops the whole redraw: the graph waits for the next.

@@ -45,6 +45,7 @@ struct PlotLook {
   bool shade = false;       // bifurcation pixels shaded by density
   bool critical = false;    // the critical point's line or curve
   std::function<double(double mu)> criticalAt;
+  bool fit = false;  // the density's tallest bar at the view's top
 };
 
 // The axis names of a plot type, each a character and its font (1: the

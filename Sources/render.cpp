@@ -250,6 +250,8 @@ core::PlotDescription describeSettings(const PlotSettings& s) {
   if (s.square) d.square = *s.square;
   if (s.critical) d.critical = *s.critical;
   if (s.shade) d.shade = *s.shade;
+  if (s.fit) d.fit = *s.fit;
+  if (s.scale) d.scale = *s.scale;
   if (s.color) d.color = *s.color;
   if (s.background) d.background = *s.background;
   return d;
@@ -271,6 +273,8 @@ PlotSettings plotSettingsOf(PlotData& plot) {
   s.square = d.square;
   s.critical = d.critical;
   s.shade = d.shade;
+  s.fit = d.fit;
+  s.scale = d.scale;
   s.color = d.color;
   s.background = d.background;
   s.pattern = d.plane.pattern;

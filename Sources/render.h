@@ -35,6 +35,8 @@ struct PlotSettings {
   std::optional<bool> square;
   std::optional<bool> critical;
   std::optional<bool> shade;
+  std::optional<bool> fit;
+  std::optional<bool> scale;
   std::optional<std::array<float, 3>> color;
   std::optional<std::array<float, 3>> background;
   std::optional<std::string> pattern;       // the parameter plane's

@@ -256,6 +256,10 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
       if (!onOff(arg, s.critical)) return false;
     } else if (arg == "--shade") {
       if (!onOff(arg, s.shade)) return false;
+    } else if (arg == "--fit") {
+      if (!onOff(arg, s.fit)) return false;
+    } else if (arg == "--scale") {
+      if (!onOff(arg, s.scale)) return false;
     } else if (arg == "--color") {
       if (!color(arg, s.color)) return false;
     } else if (arg == "--background") {
@@ -389,6 +393,10 @@ What to draw (unset values are those of a new plot window):
   --square on|off     the unit square (default off)
   --critical on|off   the critical point (default off)
   --shade on|off      bifurcation pixels shaded by density (default off)
+  --fit on|off        the density's tallest bar at the top of the view
+                      (default off)
+  --scale on|off      a frame with ticks, numbers and the axes' names
+                      around the plot (default off)
   --color #rrggbb     the map's colour (default #0000ff)
   --background #rrggbb  the background (default #ffffff)
   --pattern AB        the plane's pattern of A and B, 1 to 64 letters

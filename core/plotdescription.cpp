@@ -104,7 +104,8 @@ struct Entry {
 const char* const kKeys[] = {"map",        "formula", "nu",     "x-range",   "mu-range", "critical-point",
                              "plot",       "mu",      "omega",  "n",         "t",        "x0",
                              "bounds",     "axes",    "square", "critical",  "shade",    "color",
-                             "background", "pattern", "plane",  "transient", "averaged", "denominators"};
+                             "background", "pattern", "plane",  "transient", "averaged", "denominators",
+                             "fit",        "scale"};
 
 bool isKey(std::string_view word) {
   for (const char* k : kKeys)
@@ -474,7 +475,8 @@ bool readDescription(Reader& r, PlotDescription& out) {
     d.xmn = b[0], d.xmx = b[1], d.ymn = b[2], d.ymx = b[3];
   }
   const std::pair<const char*, bool*> flags[] = {
-      {"axes", &d.axes}, {"square", &d.square}, {"critical", &d.critical}, {"shade", &d.shade}};
+      {"axes", &d.axes}, {"square", &d.square}, {"critical", &d.critical}, {"shade", &d.shade},
+      {"fit", &d.fit},   {"scale", &d.scale}};
   for (const auto& [key, flag] : flags) {
     if (r.has(key) && !r.onOff(key, *flag)) return false;
   }
@@ -513,6 +515,7 @@ bool PlotDescription::operator==(const PlotDescription& o) const {
   return family == o.family && plotType == o.plotType && sameBits(mu, o.mu) && sameBits(omega, o.omega) && n == o.n &&
          t == o.t && sameBits(x0, o.x0) && sameBits(xmn, o.xmn) && sameBits(xmx, o.xmx) && sameBits(ymn, o.ymn) &&
          sameBits(ymx, o.ymx) && axes == o.axes && square == o.square && critical == o.critical && shade == o.shade &&
+         fit == o.fit && scale == o.scale &&
          sameBits(color, o.color) && sameBits(background, o.background) && plane.pattern == o.plane.pattern &&
          plane.transient == o.plane.transient && plane.averaged == o.plane.averaged && plane.kind == o.plane.kind &&
          plane.denominators == o.plane.denominators;
@@ -620,6 +623,8 @@ std::string toText(const PlotDescription& d) {
   // Keys added since the first texts are written only when they differ from
   // their defaults, so that a description that uses none reads as before.
   if (d.plane.denominators != kDefaultDenominators) line("denominators", std::to_string(d.plane.denominators));
+  if (d.fit) line("fit", "on");
+  if (d.scale) line("scale", "on");
   return s;
 }
 

@@ -54,6 +54,8 @@ struct PlotDescription {
   bool square = false;
   bool critical = false;
   bool shade = false;
+  bool fit = false;    // the density's tallest bar reaches the view's top
+  bool scale = false;  // a frame with ticks and numbers around the content
   Rgb color = {0, 0, 1};
   Rgb background = {1, 1, 1};
   PlaneDescription plane;

@@ -109,6 +109,7 @@ PlotDescription randomDescription(Random& random) {
   }
   d.axes = random.chance(50), d.square = random.chance(50), d.critical = random.chance(50);
   d.shade = random.chance(50);
+  d.fit = random.chance(50), d.scale = random.chance(50);
   for (float& c : d.color) c = random.channel();
   for (float& c : d.background) c = random.channel();
   d.plane.pattern.clear();

@@ -255,4 +255,71 @@ TEST(RenderPictureAndDataTest, APlaneIsComputedOnceForThePictureAndItsRows) {
   }
 }
 
+// The picture renderPicture draws of a description, decoded.
+QImage renderedImage(const core::PlotDescription& d, int width, int height) {
+  QuietCanvas canvas;
+  std::vector<char> png;
+  std::string error;
+  EXPECT_TRUE(renderPicture(d, width, height, 0, height, canvas, png, error)) << error;
+  QImage image;
+  image.loadFromData(reinterpret_cast<const uchar*>(png.data()), int(png.size()), "PNG");
+  return image;
+}
+
+// The top row of each column's bar in the colour, or the height when none.
+std::vector<int> barTops(const QImage& image, QRgb color) {
+  std::vector<int> tops(size_t(image.width()), image.height());
+  for (int h = 0; h < image.width(); ++h) {
+    for (int v = 0; v < image.height(); ++v) {
+      if ((image.pixel(h, v) | 0xFF000000u) == (color | 0xFF000000u)) {
+        tops[size_t(h)] = v;
+        break;
+      }
+    }
+  }
+  return tops;
+}
+
+TEST(DensityFitTest, TheTallestBarReachesTheTopOfTheViewWhateverT) {
+  constexpr int kWidth = 700;
+  constexpr int kHeight = 700;
+  const QRgb blue = qRgb(0, 0, 255);
+  struct Case {
+    const char* name;
+    int family;
+    int32_t t;
+  };
+  // At its default t the logistic map's bars are stubs; at t = 100000 the
+  // tent map's fill the view.
+  const Case cases[] = {{"logistic, t = 500", 1, 500}, {"tent, t = 100000", 6, 100000}};
+  for (const Case& c : cases) {
+    core::PlotDescription d = core::defaultDescription(c.family, core::PlotType::density);
+    d.t = c.t;
+    d.axes = false;
+    const std::vector<int> plain = barTops(renderedImage(d, kWidth, kHeight), blue);
+    d.fit = true;
+    const std::vector<int> fitted = barTops(renderedImage(d, kWidth, kHeight), blue);
+    const int plainTop = *std::min_element(plain.begin(), plain.end());
+    const int fittedTop = *std::min_element(fitted.begin(), fitted.end());
+    EXPECT_LE(fittedTop, 1) << c.name << ": expected the tallest fitted bar at the top, found its top at row "
+                            << fittedTop;
+    const auto atTop = [](const std::vector<int>& tops) { return std::count_if(tops.begin(), tops.end(), [](int v) { return v <= 1; }); };
+    if (c.family == 1) {
+      EXPECT_GT(plainTop, kHeight / 2) << c.name << ": expected stubs without fitting, found a bar up to row "
+                                       << plainTop;
+      // Scaled up, every bar grows: none is lower than it was.
+      for (int h = 0; h < kWidth; ++h) {
+        EXPECT_LE(fitted[size_t(h)], plain[size_t(h)])
+            << c.name << ": column " << h << ": expected the fitted bar no lower, found its top at row "
+            << fitted[size_t(h)] << " below " << plain[size_t(h)];
+      }
+    } else {
+      EXPECT_GT(atTop(plain), kWidth / 2) << c.name << ": expected most bars cut at the top without fitting";
+      EXPECT_LT(atTop(fitted), atTop(plain) / 4)
+          << c.name << ": expected only the tallest fitted bars at the top, found " << atTop(fitted) << " of "
+          << kWidth;
+    }
+  }
+}
+
 }  // namespace
