@@ -257,52 +257,59 @@ void drawKeyCell(PlaneRgb c, int h, int v, int width, int height) {
   glRecti(h, v, h + width, v + height);
 }
 
+// A length of the keys and labels, in pixels of a picture drawn `scale`
+// times as large.
+int scaled(int pixels, double scale) { return int(std::lround(pixels * scale)); }
+
 // The tongues' key: a cell for each hued denominator, one for the larger
 // ones and, a little apart, the grey of orbits locked on no p/q.
-void drawTonguesKey(const core::PixelGrid& picture) {
-  const int cell = std::min(16, picture.width / 24);
+void drawTonguesKey(const core::PixelGrid& picture, double scale) {
+  const int cell = std::min(scaled(16, scale), picture.width / 24);
   const int width = cell * 12;
-  const int barHeight = 10;
-  const int h0 = picture.width - width - 12;
-  const int v0 = picture.height - 34;
-  if (cell < 6 || v0 < 0) return;
+  const int barHeight = scaled(10, scale);
+  const int h0 = picture.width - width - scaled(12, scale);
+  const int v0 = picture.height - scaled(34, scale);
+  if (cell < scaled(6, scale) || v0 < 0) return;
   glDisable(GL_COLOR_LOGIC_OP);
   glColor3f(1, 1, 1);
-  glRecti(h0 - 6, v0 - 4, h0 + width + 6, picture.height - 4);
-  for (int q = 1; q <= kHuedDenominators + 1; ++q) drawKeyCell(denominatorColor(q), h0 + (q - 1) * cell, v0, cell, barHeight);
+  glRecti(h0 - scaled(6, scale), v0 - scaled(4, scale), h0 + width + scaled(6, scale),
+          picture.height - scaled(4, scale));
+  for (int q = 1; q <= kHuedDenominators + 1; ++q)
+    drawKeyCell(denominatorColor(q), h0 + (q - 1) * cell, v0, cell, barHeight);
   const int unlocked = h0 + (kHuedDenominators + 1) * cell + cell / 2;
   drawKeyCell(denominatorColor(0), unlocked, v0, width - (unlocked - h0), barHeight);
   // Labels only where a digit fits its cell.
-  if (cell < 12) return;
+  if (cell < scaled(12, scale)) return;
   glColor3f(0, 0, 0);
-  const int labelV = v0 + barHeight + 13;
+  const int labelV = v0 + barHeight + scaled(13, scale);
   for (int q = 1; q <= kHuedDenominators; ++q) {
     char label[4];
     std::snprintf(label, sizeof label, "%d", q);
-    drawKeyLabel(label, h0 + (q - 1) * cell + cell / 2 - 3, labelV);
+    drawKeyLabel(label, h0 + (q - 1) * cell + cell / 2 - scaled(3, scale), labelV);
   }
-  drawKeyLabel(">8", h0 + kHuedDenominators * cell + cell / 2 - 7, labelV);
-  drawKeyLabel("none", unlocked + 2, labelV);
+  drawKeyLabel(">8", h0 + kHuedDenominators * cell + cell / 2 - scaled(7, scale), labelV);
+  drawKeyLabel("none", unlocked + scaled(2, scale), labelV);
 }
 
 }  // namespace
 
-void drawPlaneKey(core::PlaneKind planeKind, const core::PixelGrid& picture) {
+void drawPlaneKey(core::PlaneKind planeKind, const core::PixelGrid& picture, double scale) {
   if (planeKind == core::PlaneKind::tongues) {
-    drawTonguesKey(picture);
+    drawTonguesKey(picture, scale);
     return;
   }
-  const int width = std::min(160, picture.width / 2);
-  const int barHeight = 10;
-  const int h0 = picture.width - width - 12;
-  const int v0 = picture.height - 34;
-  if (width < 40 || v0 < 0) return;
+  const int width = std::min(scaled(160, scale), picture.width / 2);
+  const int barHeight = scaled(10, scale);
+  const int h0 = picture.width - width - scaled(12, scale);
+  const int v0 = picture.height - scaled(34, scale);
+  if (width < scaled(40, scale) || v0 < 0) return;
   const double low = kStableEnd;
   const double high = kChaoticEnd;
   glDisable(GL_COLOR_LOGIC_OP);
   // A white card under the key, so that its labels read on any picture.
   glColor3f(1, 1, 1);
-  glRecti(h0 - 6, v0 - 4, h0 + width + 6, picture.height - 4);
+  glRecti(h0 - scaled(6, scale), v0 - scaled(4, scale), h0 + width + scaled(6, scale),
+          picture.height - scaled(4, scale));
   std::vector<Rgba> pixels(static_cast<size_t>(width));
   for (int i = 0; i < width; ++i) {
     const PlaneRgb c = lyapunovColor(low + (high - low) * (i + 0.5) / width);
@@ -314,14 +321,14 @@ void drawPlaneKey(core::PlaneKind planeKind, const core::PixelGrid& picture) {
     glDrawPixels(width, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   }
   glColor3f(0, 0, 0);
-  const int labelV = v0 + barHeight + 13;
+  const int labelV = v0 + barHeight + scaled(13, scale);
   const int zero = h0 + int(std::lround(width * (0 - low) / (high - low)));
   drawKeyLabel("-2", h0, labelV);
-  drawKeyLabel("0", zero - 3, labelV);
-  drawKeyLabel("1", h0 + width - 6, labelV);
+  drawKeyLabel("0", zero - scaled(3, scale), labelV);
+  drawKeyLabel("1", h0 + width - scaled(6, scale), labelV);
 }
 
-void drawAxes(const core::PixelGrid& g, const AxisLabels& labels) {
+void drawAxes(const core::PixelGrid& g, const AxisLabels& labels, double scale) {
   // Inverting makes the axes show on any background, and drawing them twice
   // restores the picture.
   glLogicOp(GL_INVERT);
@@ -332,9 +339,10 @@ void drawAxes(const core::PixelGrid& g, const AxisLabels& labels) {
   drawLine(g, vect{g.xmn, yo}, vect{g.xmx, yo});
   const Point p1 = windowPoint(g, vect{g.xmx, yo});
   const Point p2 = windowPoint(g, vect{xo, g.ymx});
-  glRasterPos2d(p1.h - 10, p1.v + 10);
+  const int apart = scaled(10, scale);
+  glRasterPos2d(p1.h - apart, p1.v + apart);
   drawCharacter(labels.x, labels.xFont);
-  glRasterPos2d(p2.h - 10, p2.v + 10);
+  glRasterPos2d(p2.h - apart, p2.v + apart);
   drawCharacter(labels.y, labels.yFont);
   glDisable(GL_COLOR_LOGIC_OP);
 }
@@ -348,7 +356,8 @@ void drawUnitSquare(const core::PixelGrid& g) {
   drawLine(g, vect{v.x, w.y}, v);
 }
 
-bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas) {
+bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas,
+              double scale) {
   glClearColor(d.background[0], d.background[1], d.background[2], 1);
   glClear(GL_COLOR_BUFFER_BIT);
   const core::PixelGrid columns =
@@ -387,8 +396,8 @@ bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, co
     }
   }
   const bool tongues = d.plotType == core::PlotType::plane && point.kind == core::PlaneKind::tongues;
-  if (d.axes) drawAxes(picture, axisLabels(d.plotType, tongues));
-  if (d.plotType == core::PlotType::plane && d.axes) drawPlaneKey(point.kind, picture);
+  if (d.axes) drawAxes(picture, axisLabels(d.plotType, tongues), scale);
+  if (d.plotType == core::PlotType::plane && d.axes) drawPlaneKey(point.kind, picture, scale);
   if (d.square) drawUnitSquare(picture);
   return done;
 }

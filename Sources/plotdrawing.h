@@ -77,16 +77,19 @@ bool drawExitTime(const core::MapState& m, const PlotLook& look, const core::Pix
 // The plane's rows [first, end), each as soon as a worker finishes it.
 void drawPlaneRows(const core::PlanePoint& point, const core::PixelGrid& picture, int first, int end,
                    PlotCanvas& canvas);
-// The plane's colour key in the bottom-right corner.
-void drawPlaneKey(core::PlaneKind kind, const core::PixelGrid& picture);
+// The plane's colour key in the bottom-right corner; `scale` times its
+// usual size (a picture drawn for print).
+void drawPlaneKey(core::PlaneKind kind, const core::PixelGrid& picture, double scale = 1);
 // The axes through the origin (or the view's middle), inverted, with their
-// names; the unit square.
-void drawAxes(const core::PixelGrid& picture, const AxisLabels& labels);
+// names (`scale` times as far from the axes); the unit square.
+void drawAxes(const core::PixelGrid& picture, const AxisLabels& labels, double scale = 1);
 void drawUnitSquare(const core::PixelGrid& picture);
 
 // The whole plot: the picture cleared to the background, the plot type's
 // drawing of the columns (or, for the plane, the rows) of `area`, then the
 // axes, the plane's key and the unit square as the flags ask. The caller
 // presents it. False when the description cannot be drawn (a formula that
-// does not compile) or a pace stopped it.
-bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas);
+// does not compile) or a pace stopped it. `scale` is that of the lines and
+// the fonts the context was set up with: the labels' places follow it.
+bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas,
+              double scale = 1);

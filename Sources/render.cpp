@@ -64,11 +64,12 @@ class PictureContext {
   PictureContext(const PictureContext&) = delete;
   PictureContext& operator=(const PictureContext&) = delete;
   AGLContext get() const { return ctx_; }
-  // Makes it current, with its fonts; the fonts are made once.
-  void use() {
+  // Makes it current, with its fonts `scale` times the usual size; the
+  // fonts are made once.
+  void use(double scale) {
     aglSetCurrentContext(ctx_);
     if (!fonts_) {
-      createFonts(1);
+      createFonts(scale);
       fontBase_[0] = gFont[0];
       fontBase_[1] = gFont[1];
       fonts_ = true;
@@ -85,26 +86,27 @@ class PictureContext {
 
 // The window-pixel projection of a width x height picture, one pixel a
 // unit, y down, with the viewport moved `bottomUp` pixels down (a band's
-// place), as a plot window of that size at a backing scale of 1 has it.
-void fitToPicture(int width, int height, int bottomUp) {
+// place), as a plot window of that size at a backing scale of 1 has it;
+// lines and points `lines` pixels wide.
+void fitToPicture(int width, int height, int bottomUp, double lines) {
   glViewport(0, -bottomUp, width, height);
   glLoadIdentity();
   gluOrtho2D(0, width, height, 0);
-  glLineWidth(1);
-  glPointSize(1);
+  glLineWidth(GLfloat(lines));
+  glPointSize(GLfloat(lines));
 }
 
 }  // namespace
 
 bool renderPicture(const core::PlotDescription& d, int width, int height, int firstRow, int rowCount,
                    PlotCanvas& canvas, std::vector<char>& png, std::string& error,
-                   const std::function<void(int)>& progress) {
+                   const std::function<void(int)>& progress, const PictureStyle& style) {
   PictureContext context;
   if (context.get() == nullptr) {
     error = "OpenGL could not be set up";
     return false;
   }
-  context.use();
+  context.use(style.lines);
   GLint maxRenderbuffer = 0;
   if (!fitsOpenGL(width, height, maxRenderbuffer, error)) return false;
   std::vector<unsigned char> rgba;
@@ -123,9 +125,9 @@ bool renderPicture(const core::PlotDescription& d, int width, int height, int fi
       error = "OpenGL has no memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
       return false;
     }
-    context.use();
-    fitToPicture(width, height, 0);
-    drawPlot(d, grid, Rect{0, 0, short(height), short(width)}, canvas);
+    context.use(style.lines);
+    fitToPicture(width, height, 0, style.lines);
+    drawPlot(d, grid, Rect{0, 0, short(height), short(width)}, canvas, style.lines);
     glFlush();
     aglSwapBuffers(ctx);
     if (progress) progress(rowCount);
@@ -140,19 +142,19 @@ bool renderPicture(const core::PlotDescription& d, int width, int height, int fi
         error = "OpenGL has no memory for a band of " + std::to_string(rows) + " rows";
         return false;
       }
-      context.use();
+      context.use(style.lines);
       // The picture's viewport, moved so that the band's rows fall in the
       // framebuffer: every vertex keeps the place it has in the whole.
-      fitToPicture(width, height, bottomUp);
+      fitToPicture(width, height, bottomUp, style.lines);
       // The band's rows: plots computed row by row compute only these.
-      drawPlot(d, grid, Rect{short(top), 0, short(top + rows), short(width)}, canvas);
+      drawPlot(d, grid, Rect{short(top), 0, short(top + rows), short(width)}, canvas, style.lines);
       glFlush();
       aglSwapBuffers(ctx);
       done += rows;
       if (progress) progress(done);
     }
   }
-  png = EncodePNG(rgba.data(), width, rowCount, width * 4);
+  png = EncodePNG(rgba.data(), width, rowCount, width * 4, style.dotsPerInch);
   if (png.empty()) {
     error = "no memory for the picture";
     return false;
@@ -183,7 +185,7 @@ class RowsCanvas : public QuietCanvas {
 
 bool renderPictureAndData(const core::PlotDescription& d, int width, int height, int part, int parts,
                           std::vector<char>* png, std::FILE* data, DataOutcome& dataOutcome, std::string& error,
-                          const std::function<void(int)>& progress) {
+                          const std::function<void(int)>& progress, const PictureStyle& style) {
   dataOutcome = DataOutcome::written;
   int firstRow = 0, rowCount = 0;
   tileRows(height, part, parts, firstRow, rowCount);
@@ -211,7 +213,7 @@ bool renderPictureAndData(const core::PlotDescription& d, int width, int height,
     if (writer && dataOutcome == DataOutcome::written) canvas.writer = &*writer;
     canvas.rowsDrawn = [&](int rows) { tell(int((long long)rows * drawShare / std::max(rowCount, 1))); };
     if (!renderPicture(d, width, height, firstRow, rowCount, canvas, *png, error,
-                       [&](int done) { tell(int((long long)done * drawShare / std::max(rowCount, 1))); }))
+                       [&](int done) { tell(int((long long)done * drawShare / std::max(rowCount, 1))); }, style))
       return false;
     if (writer && dataOutcome == DataOutcome::written)
       dataOutcome = writer->failed() ? DataOutcome::failed : writer->complete() ? DataOutcome::written : DataOutcome::stopped;

@@ -60,9 +60,18 @@ PlotSettings plotSettingsOf(PlotData& plot);
 // each pixel for pixel as the whole; each band done calls progress with the
 // rows done so far. The canvas is told of a stop. False with a reason when
 // the picture is too large for OpenGL or memory ran out.
+// How a picture is drawn for print: lines, points and text `lines` times
+// as thick and as large (the labels' places with them), and the dots per
+// inch its PNG states.
+struct PictureStyle {
+  double lines = 1;
+  int dotsPerInch = 96;
+};
+inline constexpr double kMostLineScale = 16;
+
 bool renderPicture(const core::PlotDescription& description, int width, int height, int firstRow, int rowCount,
                    PlotCanvas& canvas, std::vector<char>& png, std::string& error,
-                   const std::function<void(int)>& progress = {});
+                   const std::function<void(int)>& progress = {}, const PictureStyle& style = {});
 
 // The picture of renderPicture (into `png` when it is given) and part
 // `part` of `parts` of the description's CSV rows (writeDescriptionData,
@@ -73,7 +82,7 @@ bool renderPicture(const core::PlotDescription& description, int width, int heig
 // reason when the picture could not be drawn; the CSV's outcome is apart.
 bool renderPictureAndData(const core::PlotDescription& description, int width, int height, int part, int parts,
                           std::vector<char>* png, std::FILE* data, DataOutcome& dataOutcome, std::string& error,
-                          const std::function<void(int)>& progress = {});
+                          const std::function<void(int)>& progress = {}, const PictureStyle& style = {});
 
 // A canvas that shows nothing while it draws and tells nobody of a stop,
 // for pictures made for a file; Command-period still stops it.

@@ -6,12 +6,16 @@
 #include "outputfile.h"
 #include "plane.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 namespace {
+
+// A PNG states up to this many dots per inch (4 million a metre).
+constexpr int kMostDotsPerInch = 100000;
 
 const char* const kTypes[] = {"cobweb", "bifurcation", "density", "lyapunov", "exit-time", "plane"};
 
@@ -96,6 +100,7 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
     out = args[++i];
     return true;
   };
+  bool linesGiven = false;  // --scale-lines wins over --dpi's lines
   auto finite = [&](const std::string& option, double& out) {
     std::string word;
     if (!value(option, word)) return false;
@@ -256,6 +261,25 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
       if (!onOff(arg, s.critical)) return false;
     } else if (arg == "--shade") {
       if (!onOff(arg, s.shade)) return false;
+    } else if (arg == "--dpi") {
+      SInt32 v;
+      if (!whole(arg, 1, v)) return false;
+      if (v > kMostDotsPerInch) {
+        error = arg + ": expected a whole number from 1 to " + std::to_string(kMostDotsPerInch) + ", found '" +
+                std::to_string(v) + "'";
+        return false;
+      }
+      r.style.dotsPerInch = v;
+      if (!linesGiven) r.style.lines = std::clamp(v / 96.0, 1.0, kMostLineScale);
+    } else if (arg == "--scale-lines") {
+      double v;
+      if (!finite(arg, v)) return false;
+      if (!(v >= 1 && v <= kMostLineScale)) {
+        error = arg + ": expected a number from 1 to 16, found '" + args[i] + "'";
+        return false;
+      }
+      r.style.lines = v;
+      linesGiven = true;
     } else if (arg == "--fit") {
       if (!onOff(arg, s.fit)) return false;
     } else if (arg == "--scale") {
@@ -393,6 +417,11 @@ What to draw (unset values are those of a new plot window):
   --square on|off     the unit square (default off)
   --critical on|off   the critical point (default off)
   --shade on|off      bifurcation pixels shaded by density (default off)
+  --dpi N             the dots per inch the PNG states (default 96); lines,
+                      points and text N/96 times as thick and large unless
+                      --scale-lines says otherwise
+  --scale-lines K     lines, points and text K times as thick and large,
+                      1 to 16 (default 1)
   --fit on|off        the density's tallest bar at the top of the view
                       (default off)
   --scale on|off      a frame with ticks, numbers and the axes' names

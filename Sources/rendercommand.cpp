@@ -93,7 +93,7 @@ int runRender(int argc, char** argv) {
   if (!renderPictureAndData(description, request.width, request.height, request.tileIndex, request.tileCount,
                             request.picturePath.empty() ? nullptr : &png,
                             request.dataPath.empty() ? nullptr : data.stream(), dataOutcome, error,
-                            [&](int percent) { progress.set(percent); })) {
+                            [&](int percent) { progress.set(percent); }, request.style)) {
     return fail(error, 1);
   }
   if (!request.picturePath.empty()) {

@@ -256,11 +256,11 @@ TEST(RenderPictureAndDataTest, APlaneIsComputedOnceForThePictureAndItsRows) {
 }
 
 // The picture renderPicture draws of a description, decoded.
-QImage renderedImage(const core::PlotDescription& d, int width, int height) {
+QImage renderedImage(const core::PlotDescription& d, int width, int height, const PictureStyle& style = {}) {
   QuietCanvas canvas;
   std::vector<char> png;
   std::string error;
-  EXPECT_TRUE(renderPicture(d, width, height, 0, height, canvas, png, error)) << error;
+  EXPECT_TRUE(renderPicture(d, width, height, 0, height, canvas, png, error, {}, style)) << error;
   QImage image;
   image.loadFromData(reinterpret_cast<const uchar*>(png.data()), int(png.size()), "PNG");
   return image;
@@ -319,6 +319,41 @@ TEST(DensityFitTest, TheTallestBarReachesTheTopOfTheViewWhateverT) {
           << c.name << ": expected only the tallest fitted bars at the top, found " << atTop(fitted) << " of "
           << kWidth;
     }
+  }
+}
+
+TEST(PictureStyleTest, LinesGrowWithTheScaleAndTheFileStatesItsDotsPerInch) {
+  // Pixels in other colours than the background's: lines, points, labels.
+  const auto inked = [](const QImage& image) {
+    long long n = 0;
+    for (int v = 0; v < image.height(); ++v)
+      for (int h = 0; h < image.width(); ++h) n += (image.pixel(h, v) | 0xFF000000u) != 0xFFFFFFFFu;
+    return n;
+  };
+  struct Case {
+    const char* name;
+    core::PlotType type;
+    bool axes;
+  };
+  const Case cases[] = {{"a cobweb", core::PlotType::cobweb, false},
+                        {"a bifurcation diagram with its axes", core::PlotType::bifurcation, true}};
+  for (const Case& c : cases) {
+    core::PlotDescription d = core::defaultDescription(1, c.type);
+    d.axes = c.axes;
+    d.t = 100;
+    const QImage one = renderedImage(d, 200, 200);
+    const QImage twice = renderedImage(d, 400, 400);
+    const QImage styled = renderedImage(d, 400, 400, PictureStyle{2, 192});
+    const double plain = double(inked(twice)) / double(inked(one));
+    const double thick = double(inked(styled)) / double(inked(twice));
+    // Twice the size doubles the length of a line; twice as thick doubles
+    // its ink again (points, twice as wide each way, a little more).
+    EXPECT_TRUE(plain > 1.3 && plain < 2.7) << c.name << ": expected about twice the ink at twice the size, found "
+                                            << plain << " times";
+    EXPECT_TRUE(thick > 1.3 && thick < 3.5) << c.name << ": expected about twice the ink of the plain 2x picture "
+                                            << "with lines twice as thick, found " << thick << " times";
+    EXPECT_EQ(one.dotsPerMeterX(), 3780) << c.name << ": expected 96 dpi by default";
+    EXPECT_EQ(styled.dotsPerMeterX(), 7559) << c.name << ": expected 192 dpi stated";
   }
 }
 
