@@ -38,6 +38,9 @@ enum plotEnum : uint8_t {
   showScale = 22,
 };
 
+// The preference that keeps Plot > Show Scale for new plots once changed.
+#define kShowScalePreference CFSTR("ShowScale")
+
 // Whether the item is a show flag (one bit of a plot's flags).
 inline bool isShowFlag(int item) {
   return (item >= 7 && item <= 10) || item == 21 || item == 22;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "../common/setValues.h"
+#include "../common/preferences.h"
 #include "../common/utilities.h"
 #include "../maps.h"
 #include "color.h"
@@ -50,7 +51,9 @@ void doCommand(long mResult) {
     case kPlotMenu:
       if (PlotData* data = GetPlotData()) {
         ViewChange change(data, "Plot Type");
-        data->toggleShow(plotMenuChoice(short(theItem)));
+        const plotEnum choice = plotMenuChoice(short(theItem));
+        data->toggleShow(choice);
+        if (choice == showScale) WritePreference(kShowScalePreference, data->getShow(showScale));
       }
       break;
     case kParamMenu:

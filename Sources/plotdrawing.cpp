@@ -11,6 +11,7 @@
 
 #include "aglFonts.h"
 #include "color.h"
+#include "core/ticks.h"
 #include "planecolor.h"
 #include "sweep.h"
 #include "sweepdraw.h"
@@ -356,8 +357,130 @@ void drawUnitSquare(const core::PixelGrid& g) {
   drawLine(g, vect{v.x, w.y}, v);
 }
 
+namespace {
+
+bool drawContent(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas,
+                 double scale);
+
+// The room a label of `characters` takes across, in pixels, at 12 pixels a
+// line: the widest glyph of the fonts and a little.
+int labelWidth(size_t characters, double scale) { return scaled(7, scale) * int(characters); }
+
+size_t widestLabel(const core::Ticks& ticks) {
+  size_t widest = 0;
+  for (double v : ticks.values) widest = std::max(widest, core::tickLabel(v, ticks).size());
+  return widest;
+}
+
+void drawLabel(const std::string& text, int h, int v) {
+  std::vector<char> buffer(text.begin(), text.end());
+  buffer.push_back('\0');
+  glRasterPos2i(h, v);
+  drawCStringGL(buffer.data(), 0);
+}
+
+}  // namespace
+
+ScaleLayout scaleLayout(const core::PlotDescription& d, int width, int height, double scale) {
+  ScaleLayout s;
+  const int line = std::max(1, int(std::lround(scale)));
+  const int tick = scaled(5, scale), gap = scaled(3, scale), text = scaled(12, scale);
+  s.frame = line;
+  s.tick = tick;
+  s.top = scaled(8, scale);
+  s.bottom = line + tick + gap + text + gap + text + gap;
+  const int innerHeight = height - s.top - s.bottom;
+  if (innerHeight < 16) return s;
+  // Labels up the left at least two and a half lines apart.
+  s.y = core::ticksFor(d.ymn, d.ymx, std::max(2, innerHeight / (text * 5 / 2)));
+  s.left = scaled(14, scale) + gap + labelWidth(widestLabel(s.y), scale) + gap + tick + line;
+  s.right = scaled(12, scale);
+  // Labels along the bottom a few pixels apart at the least. The last may
+  // reach beyond the frame by half its width: the right margin makes room,
+  // and the ticks are chosen again for the narrower content (coarser ticks
+  // have no wider labels).
+  for (int pass = 0; pass < 2; ++pass) {
+    const int innerWidth = width - s.left - s.right;
+    if (innerWidth < 16) return s;
+    int most = std::max(2, innerWidth / scaled(30, scale));
+    for (;;) {
+      s.x = core::ticksFor(d.xmn, d.xmx, most);
+      if (s.x.values.size() <= 1) break;
+      const double apart = s.x.step * innerWidth / (d.xmx - d.xmn);
+      if (apart >= labelWidth(widestLabel(s.x), scale) + scaled(8, scale)) break;
+      most = int(s.x.values.size()) - 1;
+    }
+    if (pass == 0) s.right = std::max(s.right, labelWidth(widestLabel(s.x), scale) / 2 + gap);
+  }
+  s.width = width - s.left - s.right;
+  s.height = innerHeight;
+  return s;
+}
+
 bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas,
               double scale) {
+  const ScaleLayout s = d.scale ? scaleLayout(d, picture.width, picture.height, scale) : ScaleLayout{};
+  if (s.width < 16 || s.height < 16) return drawContent(d, picture, area, canvas, scale);
+  glClearColor(d.background[0], d.background[1], d.background[2], 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  // The content in its own rectangle: moved there, and cut at its edges.
+  const core::PixelGrid inner = core::pixelGrid(d.xmn, d.xmx, d.ymn, d.ymx, s.width, s.height);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const double sx = double(viewport[2]) / picture.width, sy = double(viewport[3]) / picture.height;
+  glScissor(GLint(std::lround(viewport[0] + s.left * sx)), GLint(std::lround(viewport[1] + s.bottom * sy)),
+            GLsizei(std::lround(s.width * sx)), GLsizei(std::lround(s.height * sy)));
+  glEnable(GL_SCISSOR_TEST);
+  glPushMatrix();
+  glTranslated(s.left, s.top, 0);
+  const Rect innerArea{short(std::clamp(area.top - s.top, 0, s.height)), short(std::clamp(area.left - s.left, 0, s.width)),
+                       short(std::clamp(area.bottom - s.top, 0, s.height)),
+                       short(std::clamp(area.right - s.left, 0, s.width))};
+  bool done = true;
+  if (innerArea.bottom > innerArea.top && innerArea.right > innerArea.left)
+    done = drawContent(d, inner, innerArea, canvas, scale);
+  glPopMatrix();
+  glDisable(GL_SCISSOR_TEST);
+
+  // The frame just outside the content, in a colour that shows on the
+  // background; ticks out of its left and bottom edges.
+  float ink[3];
+  contrastingColor(d.background.data(), ink);
+  glDisable(GL_COLOR_LOGIC_OP);
+  glColor3fv(ink);
+  const int l = s.left, t = s.top, r = s.left + s.width, b = s.top + s.height, f = s.frame;
+  glRecti(l - f, t - f, r + f, t);
+  glRecti(l - f, b, r + f, b + f);
+  glRecti(l - f, t, l, b);
+  glRecti(r, t, r + f, b);
+  const int gap = scaled(3, scale), text = scaled(12, scale);
+  const int numbersV = b + f + s.tick + gap + scaled(10, scale);
+  for (double v : s.x.values) {
+    const int h = l + int(std::floor((v - d.xmn) * inner.dh));
+    glRecti(h, b + f, h + f, b + f + s.tick);
+    const std::string label = core::tickLabel(v, s.x);
+    drawLabel(label, h - labelWidth(label.size(), scale) / 2, numbersV);
+  }
+  for (double v : s.y.values) {
+    const int at = t + int(std::floor((d.ymx - v) * inner.dv));
+    glRecti(l - f - s.tick, at, l - f, at + f);
+    const std::string label = core::tickLabel(v, s.y);
+    drawLabel(label, l - f - s.tick - gap - labelWidth(label.size(), scale), at + scaled(4, scale));
+  }
+  const AxisLabels names = axisLabels(d.plotType, d.plotType == core::PlotType::plane &&
+                                                      d.plane.kind == core::PlaneKind::tongues &&
+                                                      core::familyHasOmega(d.family));
+  glRasterPos2i(l + s.width / 2 - scaled(4, scale), numbersV + gap + text);
+  drawCharacter(names.x, names.xFont);
+  glRasterPos2i(scaled(2, scale), t + s.height / 2 + scaled(4, scale));
+  drawCharacter(names.y, names.yFont);
+  return done;
+}
+
+namespace {
+
+bool drawContent(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas,
+                 double scale) {
   glClearColor(d.background[0], d.background[1], d.background[2], 1);
   glClear(GL_COLOR_BUFFER_BIT);
   const core::PixelGrid columns =
@@ -401,3 +524,5 @@ bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, co
   if (d.square) drawUnitSquare(picture);
   return done;
 }
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "core/pace.h"
 #include "core/plane.h"
 #include "core/plotdescription.h"
+#include "core/ticks.h"
 
 // Where a drawing goes. The current context shows the grid's whole picture,
 // one unit a pixel with y down, and has the label fonts.
@@ -85,9 +86,23 @@ void drawPlaneKey(core::PlaneKind kind, const core::PixelGrid& picture, double s
 void drawAxes(const core::PixelGrid& picture, const AxisLabels& labels, double scale = 1);
 void drawUnitSquare(const core::PixelGrid& picture);
 
+// The place of a scale in a width x height picture: the content's
+// rectangle (left, top, width, height) inside the margins, the frame's and
+// the ticks' lengths, and the ticks of both axes. A picture too small for
+// one has no content rectangle (width 0).
+struct ScaleLayout {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int width = 0, height = 0;
+  int frame = 1, tick = 5;
+  core::Ticks x, y;
+};
+ScaleLayout scaleLayout(const core::PlotDescription& d, int width, int height, double scale = 1);
+
 // The whole plot: the picture cleared to the background, the plot type's
 // drawing of the columns (or, for the plane, the rows) of `area`, then the
-// axes, the plane's key and the unit square as the flags ask. The caller
+// axes, the plane's key and the unit square as the flags ask; with the
+// scale on, all of it within the scale's frame (scaleLayout), the ticks and
+// their numbers and the axes' names outside it. The caller
 // presents it. False when the description cannot be drawn (a formula that
 // does not compile) or a pace stopped it. `scale` is that of the lines and
 // the fonts the context was set up with: the labels' places follow it.

@@ -35,6 +35,13 @@ expect checks "Plot" "Density" "Axes" "Scale Density to Fit"
 expect plot bounds -0.05 1.05 0 100
 menu "Plot" "Scale Density to Fit"
 expect plot fit off
+# The scale is a flag of the plot that its pictures show.
+menu "Plot" "Show Scale"
+expect plot scale on
+menu "Plot"
+expect checks "Plot" "Density" "Axes" "Show Scale"
+menu "Plot" "Show Scale"
+expect plot scale off
 
 menu "Plot" "Lyapunov Exponent"
 expect plot type lyapunov

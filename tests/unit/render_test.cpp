@@ -11,6 +11,7 @@
 
 #include "Sources/render.h"
 #include "Sources/renderargs.h"
+#include "core/ticks.h"
 #include "plot_fixture.h"
 #include "toolbox/internal/Port.h"
 
@@ -355,6 +356,89 @@ TEST(PictureStyleTest, LinesGrowWithTheScaleAndTheFileStatesItsDotsPerInch) {
     EXPECT_EQ(one.dotsPerMeterX(), 3780) << c.name << ": expected 96 dpi by default";
     EXPECT_EQ(styled.dotsPerMeterX(), 7559) << c.name << ": expected 192 dpi stated";
   }
+}
+
+TEST(ScaleTest, TheFrameTicksAndContentKeepTheirPlaces) {
+  constexpr int kWidth = 360;
+  constexpr int kHeight = 300;
+  struct Case {
+    const char* name;
+    core::PlotDescription d;
+  };
+  core::PlotDescription zoomed = core::defaultDescription(1, core::PlotType::bifurcation);
+  zoomed.xmn = 3.5699456 - 1e-6, zoomed.xmx = 3.5699456 + 1e-6;
+  core::PlotDescription negative = core::defaultDescription(4, core::PlotType::lyapunov);
+  negative.xmn = -4, negative.xmx = -0.5;
+  core::PlotDescription plane = core::defaultDescription(1, core::PlotType::plane);
+  plane.t = 40;
+  core::PlotDescription tongues = core::defaultDescription(7, core::PlotType::plane, std::nullopt,
+                                                           core::PlaneKind::tongues);
+  tongues.t = 40;
+  Case cases[] = {{"the standard bifurcation diagram", core::defaultDescription(1, core::PlotType::bifurcation)},
+                  {"zoomed to a millionth", zoomed},
+                  {"negative ranges", negative},
+                  {"a plane", plane},
+                  {"the tongues", tongues}};
+  for (Case& c : cases) {
+    c.d.axes = false;
+    c.d.scale = true;
+    const QImage image = renderedImage(c.d, kWidth, kHeight);
+    const ScaleLayout s = scaleLayout(c.d, kWidth, kHeight);
+    ASSERT_GT(s.width, 100) << c.name << ": expected room for the content";
+    const QRgb ink = qRgb(0, 0, 0), paper = qRgb(255, 255, 255);
+    auto at = [&](int h, int v) { return image.pixel(h, v) | 0xFF000000u; };
+    const int l = s.left, t = s.top, r = s.left + s.width, b = s.top + s.height, f = s.frame;
+    // The frame lies wholly outside the content, all of it ink.
+    int notInk = 0;
+    for (int h = l - f; h < r + f; ++h) notInk += (at(h, t - 1) != ink) + (at(h, b) != ink);
+    for (int v = t; v < b; ++v) notInk += (at(l - 1, v) != ink) + (at(r, v) != ink);
+    EXPECT_EQ(notInk, 0) << c.name << ": expected the frame in ink all round, found " << notInk << " other pixels";
+    // Nothing above the frame (the top number on the left may reach up
+    // there), nothing right of it beside the content.
+    int drawn = 0;
+    for (int v = 0; v < t - f; ++v)
+      for (int h = l - f; h < kWidth; ++h) drawn += at(h, v) != paper;
+    std::string first;
+    for (int v = t - f; v < b + f; ++v) {
+      for (int h = r + f; h < kWidth; ++h) {
+        if (at(h, v) != paper && drawn++ == 0) first = std::to_string(h) + ", " + std::to_string(v);
+      }
+    }
+    EXPECT_EQ(drawn, 0) << c.name << ": expected the margins above and right of the frame empty, found " << drawn
+                        << ", first at (" << first << ")";
+    // A tick under the frame at each value's column and none between; the
+    // labels at least their width and a gap apart.
+    ASSERT_GE(s.x.values.size(), 2u) << c.name << ": expected two ticks at least along x";
+    const double dh = s.width / (c.d.xmx - c.d.xmn);
+    std::vector<bool> tickAt(size_t(kWidth), false);
+    for (double v : s.x.values) {
+      EXPECT_GE(v, c.d.xmn) << c.name << ": expected ticks in the view";
+      EXPECT_LE(v, c.d.xmx) << c.name << ": expected ticks in the view";
+      EXPECT_NEAR(std::remainder(v, s.x.step), 0, s.x.step * 1e-6) << c.name << ": expected multiples of the step";
+      tickAt[size_t(l + int(std::floor((v - c.d.xmn) * dh)))] = true;
+    }
+    int wrongTicks = 0;
+    for (int h = l; h < r; ++h) wrongTicks += (at(h, b + f + 1) == ink) != tickAt[size_t(h)];
+    EXPECT_EQ(wrongTicks, 0) << c.name << ": expected ink under the frame exactly at the ticks, found " << wrongTicks
+                             << " columns otherwise";
+    size_t widest = 0;
+    for (double v : s.x.values) widest = std::max(widest, core::tickLabel(v, s.x).size());
+    EXPECT_GE(s.x.step * dh, 7.0 * double(widest) + 8) << c.name << ": expected labels that do not overlap";
+    for (size_t i = 1; i < s.x.values.size(); ++i) {
+      EXPECT_NE(core::tickLabel(s.x.values[i - 1], s.x), core::tickLabel(s.x.values[i], s.x))
+          << c.name << ": expected neighbouring labels to differ";
+    }
+  }
+}
+
+TEST(ScaleTest, WithoutTheScaleThePictureIsAsBefore) {
+  // The flag off changes nothing; on, the content shrinks inside the frame.
+  core::PlotDescription d = core::defaultDescription(1, core::PlotType::bifurcation);
+  const QImage plain = renderedImage(d, 200, 160);
+  d.scale = false;
+  EXPECT_TRUE(renderedImage(d, 200, 160) == plain) << "expected the scale off to draw the picture as before";
+  d.scale = true;
+  EXPECT_FALSE(renderedImage(d, 200, 160) == plain) << "expected the scale on to change the picture";
 }
 
 }  // namespace
