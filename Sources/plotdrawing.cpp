@@ -433,7 +433,8 @@ bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, co
   glEnable(GL_SCISSOR_TEST);
   glPushMatrix();
   glTranslated(s.left, s.top, 0);
-  const Rect innerArea{short(std::clamp(area.top - s.top, 0, s.height)), short(std::clamp(area.left - s.left, 0, s.width)),
+  const Rect innerArea{short(std::clamp(area.top - s.top, 0, s.height)),
+                       short(std::clamp(area.left - s.left, 0, s.width)),
                        short(std::clamp(area.bottom - s.top, 0, s.height)),
                        short(std::clamp(area.right - s.left, 0, s.width))};
   bool done = true;

@@ -216,7 +216,9 @@ bool renderPictureAndData(const core::PlotDescription& d, int width, int height,
                        [&](int done) { tell(int((long long)done * drawShare / std::max(rowCount, 1))); }, style))
       return false;
     if (writer && dataOutcome == DataOutcome::written)
-      dataOutcome = writer->failed() ? DataOutcome::failed : writer->complete() ? DataOutcome::written : DataOutcome::stopped;
+      dataOutcome = writer->failed()     ? DataOutcome::failed
+                    : writer->complete() ? DataOutcome::written
+                                         : DataOutcome::stopped;
     tell(dataApart ? 90 : 100);
   }
   if (dataApart) {

@@ -304,7 +304,9 @@ TEST(DensityFitTest, TheTallestBarReachesTheTopOfTheViewWhateverT) {
     const int fittedTop = *std::min_element(fitted.begin(), fitted.end());
     EXPECT_LE(fittedTop, 1) << c.name << ": expected the tallest fitted bar at the top, found its top at row "
                             << fittedTop;
-    const auto atTop = [](const std::vector<int>& tops) { return std::count_if(tops.begin(), tops.end(), [](int v) { return v <= 1; }); };
+    const auto atTop = [](const std::vector<int>& tops) {
+      return std::count_if(tops.begin(), tops.end(), [](int v) { return v <= 1; });
+    };
     if (c.family == 1) {
       EXPECT_GT(plainTop, kHeight / 2) << c.name << ": expected stubs without fitting, found a bar up to row "
                                        << plainTop;
