@@ -32,7 +32,19 @@ enum plotEnum : uint8_t {
   // The two-parameter plot; its Plot menu item is found by its text, after
   // the show flags.
   planePlot = 20,
+  // Show flags added later, their items found by their texts too: the
+  // density's tallest bar reaching the top of the view, and the scale.
+  showFit = 21,
+  showScale = 22,
 };
+
+// The preference that keeps Plot > Show Scale for new plots once changed.
+#define kShowScalePreference CFSTR("ShowScale")
+
+// Whether the item is a show flag (one bit of a plot's flags).
+inline bool isShowFlag(int item) {
+  return (item >= 7 && item <= 10) || item == 21 || item == 22;
+}
 
 // What the parameter plane shows: the Lyapunov exponent over (a, b), the
 // parameter following the pattern step by step, or for the circle map its
@@ -46,6 +58,7 @@ struct PlaneSettings {
   SInt32 transient = -1;
   SInt32 averaged = -1;
   PlaneKind kind = PlaneKind::lyapunov;
+  SInt32 denominators = 50;  // the tongues' largest q of a locked p/q
 };
 
 // Pixel arithmetic works in double; these conversions saturate so that an
@@ -219,7 +232,7 @@ class PlotData {
   plotEnum getPlotType() { return plotType; }
   // Only the show flags have bits; any other item reads as off.
   Boolean getShow(plotEnum item) {
-    if (item < showAxes || item > showShade) return false;
+    if (!isShowFlag(item)) return false;
     return (showSettings >> (item - 6)) & 1;
   }
   void toggleShow(plotEnum item);

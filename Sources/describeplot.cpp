@@ -23,6 +23,8 @@ core::PlotDescription describePlot(PlotData& plot) {
   d.square = plot.getShow(showSquare);
   d.critical = plot.getShow(showCritical);
   d.shade = plot.getShow(showShade);
+  d.fit = plot.getShow(showFit);
+  d.scale = plot.getShow(showScale);
   std::copy(m.plotColor, m.plotColor + 3, d.color.begin());
   std::copy(plot.backgroundColor(), plot.backgroundColor() + 3, d.background.begin());
   const PlaneSettings& plane = plot.planeSettings();
@@ -31,6 +33,7 @@ core::PlotDescription describePlot(PlotData& plot) {
   d.plane.transient = std::max<SInt32>(plane.transient, -1);
   d.plane.averaged = std::max<SInt32>(plane.averaged, -1);
   d.plane.kind = plane.kind == PlaneKind::tongues ? core::PlaneKind::tongues : core::PlaneKind::lyapunov;
+  d.plane.denominators = std::clamp<SInt32>(plane.denominators, 1, core::kMostDenominators);
   return d;
 }
 
@@ -45,6 +48,7 @@ void applyDescription(PlotData& plot, const core::PlotDescription& d) {
   plane.transient = d.plane.transient;
   plane.averaged = d.plane.averaged;
   plane.kind = d.plane.kind == core::PlaneKind::tongues ? PlaneKind::tongues : PlaneKind::lyapunov;
+  plane.denominators = d.plane.denominators;
   const plotEnum type = plotEnumOf(d.plotType);
   if (plot.getPlotType() != type) plot.toggleShow(type);
   Map& m = *plot.map();
@@ -58,7 +62,8 @@ void applyDescription(PlotData& plot, const core::PlotDescription& d) {
   m.xt = m.x0;
   plot.setCoordinates(d.xmn, d.xmx, d.ymn, d.ymx);
   const std::pair<plotEnum, bool> flags[] = {
-      {showAxes, d.axes}, {showSquare, d.square}, {showCritical, d.critical}, {showShade, d.shade}};
+      {showAxes, d.axes}, {showSquare, d.square}, {showCritical, d.critical}, {showShade, d.shade},
+      {showFit, d.fit},   {showScale, d.scale}};
   for (const auto& [flag, wanted] : flags) {
     if (bool(plot.getShow(flag)) != wanted) plot.toggleShow(flag);
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "../common/setValues.h"
+#include "../common/preferences.h"
 #include "../common/utilities.h"
 #include "../maps.h"
 #include "analysehere.h"
@@ -55,7 +56,9 @@ void doCommand(long mResult) {
         analyseHere(*data);
       } else if (PlotData* data = GetPlotData()) {
         ViewChange change(data, "Plot Type");
-        data->toggleShow(theItem > 0 && theItem == planeMenuItem() ? planePlot : plotEnum(theItem & 0xFF));
+        const plotEnum choice = plotMenuChoice(short(theItem));
+        data->toggleShow(choice);
+        if (choice == showScale) WritePreference(kShowScalePreference, data->getShow(showScale));
       }
       break;
     case kParamMenu:
@@ -238,9 +241,17 @@ void doHelp(int theItem) {
   }
 }
 
-// The Plot menu's item with this text; 0 when there is none. Found by its
-// text: the items before it may grow in number.
-static short plotMenuItemNamed(const char* name) {
+namespace {
+
+// The Plot menu's items found by their texts: the items before them may
+// grow in number.
+const struct {
+  plotEnum choice;
+  const char* text;
+} kNamedPlotItems[] = {
+    {planePlot, "Parameter Plane"}, {showFit, "Scale Density to Fit"}, {showScale, "Show Scale"}};
+
+short plotItemNamed(const char* name) {
   MenuRef plotMenu = GetMenuHandle(kPlotMenu);
   if (plotMenu == nullptr) return 0;
   const size_t length = std::strlen(name);
@@ -252,9 +263,26 @@ static short plotMenuItemNamed(const char* name) {
   return 0;
 }
 
-short planeMenuItem() { return plotMenuItemNamed("Parameter Plane"); }
+}  // namespace
 
-short analyseMenuItem() { return plotMenuItemNamed("Analyse Here"); }
+short planeMenuItem() { return plotItemNamed("Parameter Plane"); }
+
+short analyseMenuItem() { return plotItemNamed("Analyse Here"); }
+
+short plotMenuItem(plotEnum choice) {
+  for (const auto& named : kNamedPlotItems) {
+    if (named.choice == choice) return plotItemNamed(named.text);
+  }
+  return short(choice);
+}
+
+plotEnum plotMenuChoice(short item) {
+  if (item <= 0) return plotEnum(0);
+  for (const auto& named : kNamedPlotItems) {
+    if (plotItemNamed(named.text) == item) return named.choice;
+  }
+  return plotEnum(item & 0xFF);
+}
 
 void updateMenus() {
   updateUndoItems();
@@ -270,5 +298,8 @@ void updateMenus() {
   CheckMenuItem(plotMenu, data->getPlotType() == planePlot ? plane : short(data->getPlotType()), true);
   for (plotEnum flag : {showAxes, showSquare, showCritical, showShade})
     CheckMenuItem(plotMenu, flag, data->getShow(flag));
+  for (plotEnum flag : {showFit, showScale}) {
+    if (const short item = plotMenuItem(flag); item > 0) CheckMenuItem(plotMenu, item, data->getShow(flag));
+  }
   CheckMenuItem(mapMenu, short(data->mapNumber()), true);
 }

@@ -1,6 +1,8 @@
 // The menus and their commands.
 #pragma once
 
+#include "../maps.h"
+
 enum { kAppleMenu = 128, kFileMenu = 129, kEditMenu = 130, kMapMenu = 131, kPlotMenu = 132, kParamMenu = 133,
        kWindowMenu = 134, kHelpMenu = 135, kRecentMenu = 136 };
 
@@ -17,3 +19,7 @@ void updateMenus();
 short planeMenuItem();
 // The Plot menu's Analyse Here; 0 when there is none.
 short analyseMenuItem();
+// The Plot menu's plot type or show flag of an item (found by their texts
+// beyond the first ones), and the item of one; 0 when there is none.
+plotEnum plotMenuChoice(short item);
+short plotMenuItem(plotEnum choice);

@@ -21,7 +21,8 @@ PlotLook lookOf(Map& m, PlotData& pd) {
                     const double x = m.xCrit();
                     m.mu = kept;
                     return x;
-                  }};
+                  },
+                  bool(pd.getShow(showFit))};
 }
 
 }  // namespace

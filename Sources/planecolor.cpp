@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+#include "core/plane.h"
+
 namespace {
 
 constexpr int kSteps = 1024;
@@ -82,6 +84,23 @@ PlaneRgb rotationColor(double rho) {
   return cyclicRamp()[size_t(std::lround(turn * kSteps)) % kSteps];
 }
 
-PlaneRgb planeColor(PlaneKind kind, double value) {
-  return kind == PlaneKind::tongues ? rotationColor(value) : lyapunovColor(value);
+PlaneRgb denominatorColor(int32_t q) {
+  if (q <= 0) return lch(0.91, 0, 0);  // locked on nothing: a light grey
+  if (q <= kHuedDenominators) {
+    // Hues far apart for neighbouring q; lightness falls with q.
+    static const double kHues[kHuedDenominators] = {28, 250, 145, 65, 310, 195, 105, 350};
+    return lch(0.80 - 0.035 * (q - 1), 0.14, kHues[q - 1]);
+  }
+  // Beyond the hues a slate, darker the larger q, from 9 down to 50.
+  const double t = std::min(1.0, double(q - kHuedDenominators - 1) / 41);
+  return lch(0.46 - 0.2 * t, 0.035, 255);
+}
+
+PlaneRgb tonguesColor(double rho, int32_t denominators) {
+  if (std::isnan(rho)) return kNotANumber;
+  return denominatorColor(core::lockedRatio(rho, denominators).q);
+}
+
+PlaneRgb planeColor(PlaneKind kind, double value, int32_t denominators) {
+  return kind == PlaneKind::tongues ? tonguesColor(value, denominators) : lyapunovColor(value);
 }

@@ -35,6 +35,7 @@ core::PlanePoint planePointOf(PlotData& plot) {
   p.transient = transientSteps(s, m);
   p.averaged = averagedSteps(s, m);
   p.x0 = m.x0;
+  p.denominators = s.denominators;
   return p;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "../common/setValues.h"
+#include "../common/preferences.h"
 #include "../common/utilities.h"
 #include "../maps.h"
 #include "aglFonts.h"
@@ -61,6 +62,9 @@ PlotData::PlotData(WindowPtr theW)
   theMap = nullptr;
   showSettings = 0;
   toggleShow(showAxes);
+  // Show Scale stays as it was last set, for every new plot.
+  Boolean scale = false;
+  if (ReadPreference(kShowScalePreference, &scale) && scale) showSettings |= 1 << (showScale - 6);
   plotType = cobWebPlot;
   setMap(1);
 }
@@ -179,7 +183,7 @@ void PlotData::toggleShow(plotEnum item) {
     plotType = item;
     setStdScale();
     setTitle();
-  } else if (item >= showAxes && item <= showShade) {
+  } else if (isShowFlag(item)) {
     showSettings ^= 1 << (item - 6);
   } else {
     return;  // neither a plot type nor a show flag
@@ -226,7 +230,11 @@ void PlotData::draw(Rect updateRect) {
   if (HIWindowGetBackingScaleFactor(plot) != fontScale) fitToWindow();
   setDrawable();
   WindowCanvas canvas(plot);
-  drawPlot(describePlot(*this), gridOf(*this), updateRect, canvas);
+  // The window's clicks, drags and status line map its whole content: the
+  // scale is drawn in pictures (Save Picture, render), not here.
+  core::PlotDescription d = describePlot(*this);
+  d.scale = false;
+  drawPlot(d, gridOf(*this), updateRect, canvas);
   display();
 }
 

@@ -11,6 +11,7 @@
 
 #include "aglFonts.h"
 #include "color.h"
+#include "core/ticks.h"
 #include "planecolor.h"
 #include "sweep.h"
 #include "sweepdraw.h"
@@ -56,10 +57,11 @@ struct Rgba {
 };
 
 // One row of plane pixels from its values, at window row `row`.
-void drawPlaneValues(PlaneKind kind, const std::vector<double>& values, int row, std::vector<Rgba>& pixels) {
+void drawPlaneValues(PlaneKind kind, int32_t denominators, const std::vector<double>& values, int row,
+                     std::vector<Rgba>& pixels) {
   pixels.resize(values.size());
   for (size_t i = 0; i < values.size(); ++i) {
-    const PlaneRgb c = planeColor(kind, values[i]);
+    const PlaneRgb c = planeColor(kind, values[i], denominators);
     pixels[i] = Rgba{c.r, c.g, c.b, 255};
   }
   // The row's bottom-left corner: the projection has y down, one unit a pixel.
@@ -179,7 +181,7 @@ bool drawDensity(const core::MapState& m, const PlotLook& look, const core::Pixe
   bool done;
   SInt32 steps = 0;
   {
-    DensityBars bars(picture, look.color);
+    DensityBars bars(picture, look.color, look.fit);
     std::vector<SInt32> counts;  // released at the end of this block
     const std::unique_ptr<core::Pace> pace = canvas.pace(m.n, [&] { bars.present(); });
     done = core::densitySweep(m, columns, *pace, counts, bars, steps);
@@ -230,7 +232,8 @@ void drawPlaneRows(const core::PlanePoint& point, const core::PixelGrid& picture
   for (bool going = true; going;) {
     done.clear();
     going = runner.take(done, kPlaneLookEveryMs);
-    for (const core::PlaneRow& r : done) drawPlaneValues(kind, r.values, r.row, pixels);
+    for (const core::PlaneRow& r : done) drawPlaneValues(kind, point.denominators, r.values, r.row, pixels);
+    if (!done.empty()) canvas.planeRowsDrawn(done);
     drawn += int(done.size());
     if (going && canvas.stopRequested()) {
       runner.stop();
@@ -248,22 +251,69 @@ void drawPlaneRows(const core::PlanePoint& point, const core::PixelGrid& picture
   }
 }
 
-void drawPlaneKey(core::PlaneKind planeKind, const core::PixelGrid& picture) {
-  const int width = std::min(160, picture.width / 2);
-  const int barHeight = 10;
-  const int h0 = picture.width - width - 12;
-  const int v0 = picture.height - 34;
-  if (width < 40 || v0 < 0) return;
-  const PlaneKind kind = planeKindOf(planeKind);
-  const double low = kind == PlaneKind::tongues ? 0 : kStableEnd;
-  const double high = kind == PlaneKind::tongues ? 1 : kChaoticEnd;
+namespace {
+
+void drawKeyCell(PlaneRgb c, int h, int v, int width, int height) {
+  glColor3ub(c.r, c.g, c.b);
+  glRecti(h, v, h + width, v + height);
+}
+
+// A length of the keys and labels, in pixels of a picture drawn `scale`
+// times as large.
+int scaled(int pixels, double scale) { return int(std::lround(pixels * scale)); }
+
+// The tongues' key: a cell for each hued denominator, one for the larger
+// ones and, a little apart, the grey of orbits locked on no p/q.
+void drawTonguesKey(const core::PixelGrid& picture, double scale) {
+  const int cell = std::min(scaled(16, scale), picture.width / 24);
+  const int width = cell * 12;
+  const int barHeight = scaled(10, scale);
+  const int h0 = picture.width - width - scaled(12, scale);
+  const int v0 = picture.height - scaled(34, scale);
+  if (cell < scaled(6, scale) || v0 < 0) return;
+  glDisable(GL_COLOR_LOGIC_OP);
+  glColor3f(1, 1, 1);
+  glRecti(h0 - scaled(6, scale), v0 - scaled(4, scale), h0 + width + scaled(6, scale),
+          picture.height - scaled(4, scale));
+  for (int q = 1; q <= kHuedDenominators + 1; ++q)
+    drawKeyCell(denominatorColor(q), h0 + (q - 1) * cell, v0, cell, barHeight);
+  const int unlocked = h0 + (kHuedDenominators + 1) * cell + cell / 2;
+  drawKeyCell(denominatorColor(0), unlocked, v0, width - (unlocked - h0), barHeight);
+  // Labels only where a digit fits its cell.
+  if (cell < scaled(12, scale)) return;
+  glColor3f(0, 0, 0);
+  const int labelV = v0 + barHeight + scaled(13, scale);
+  for (int q = 1; q <= kHuedDenominators; ++q) {
+    char label[4];
+    std::snprintf(label, sizeof label, "%d", q);
+    drawKeyLabel(label, h0 + (q - 1) * cell + cell / 2 - scaled(3, scale), labelV);
+  }
+  drawKeyLabel(">8", h0 + kHuedDenominators * cell + cell / 2 - scaled(7, scale), labelV);
+  drawKeyLabel("none", unlocked + scaled(2, scale), labelV);
+}
+
+}  // namespace
+
+void drawPlaneKey(core::PlaneKind planeKind, const core::PixelGrid& picture, double scale) {
+  if (planeKind == core::PlaneKind::tongues) {
+    drawTonguesKey(picture, scale);
+    return;
+  }
+  const int width = std::min(scaled(160, scale), picture.width / 2);
+  const int barHeight = scaled(10, scale);
+  const int h0 = picture.width - width - scaled(12, scale);
+  const int v0 = picture.height - scaled(34, scale);
+  if (width < scaled(40, scale) || v0 < 0) return;
+  const double low = kStableEnd;
+  const double high = kChaoticEnd;
   glDisable(GL_COLOR_LOGIC_OP);
   // A white card under the key, so that its labels read on any picture.
   glColor3f(1, 1, 1);
-  glRecti(h0 - 6, v0 - 4, h0 + width + 6, picture.height - 4);
+  glRecti(h0 - scaled(6, scale), v0 - scaled(4, scale), h0 + width + scaled(6, scale),
+          picture.height - scaled(4, scale));
   std::vector<Rgba> pixels(static_cast<size_t>(width));
   for (int i = 0; i < width; ++i) {
-    const PlaneRgb c = planeColor(kind, low + (high - low) * (i + 0.5) / width);
+    const PlaneRgb c = lyapunovColor(low + (high - low) * (i + 0.5) / width);
     pixels[size_t(i)] = Rgba{c.r, c.g, c.b, 255};
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -272,20 +322,14 @@ void drawPlaneKey(core::PlaneKind planeKind, const core::PixelGrid& picture) {
     glDrawPixels(width, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   }
   glColor3f(0, 0, 0);
-  const int labelV = v0 + barHeight + 13;
-  if (kind == PlaneKind::tongues) {
-    drawKeyLabel("0", h0, labelV);
-    drawKeyLabel("1/2", h0 + width / 2 - 8, labelV);
-    drawKeyLabel("1", h0 + width - 6, labelV);
-  } else {
-    const int zero = h0 + int(std::lround(width * (0 - low) / (high - low)));
-    drawKeyLabel("-2", h0, labelV);
-    drawKeyLabel("0", zero - 3, labelV);
-    drawKeyLabel("1", h0 + width - 6, labelV);
-  }
+  const int labelV = v0 + barHeight + scaled(13, scale);
+  const int zero = h0 + int(std::lround(width * (0 - low) / (high - low)));
+  drawKeyLabel("-2", h0, labelV);
+  drawKeyLabel("0", zero - scaled(3, scale), labelV);
+  drawKeyLabel("1", h0 + width - scaled(6, scale), labelV);
 }
 
-void drawAxes(const core::PixelGrid& g, const AxisLabels& labels) {
+void drawAxes(const core::PixelGrid& g, const AxisLabels& labels, double scale) {
   // Inverting makes the axes show on any background, and drawing them twice
   // restores the picture.
   glLogicOp(GL_INVERT);
@@ -296,9 +340,10 @@ void drawAxes(const core::PixelGrid& g, const AxisLabels& labels) {
   drawLine(g, vect{g.xmn, yo}, vect{g.xmx, yo});
   const Point p1 = windowPoint(g, vect{g.xmx, yo});
   const Point p2 = windowPoint(g, vect{xo, g.ymx});
-  glRasterPos2d(p1.h - 10, p1.v + 10);
+  const int apart = scaled(10, scale);
+  glRasterPos2d(p1.h - apart, p1.v + apart);
   drawCharacter(labels.x, labels.xFont);
-  glRasterPos2d(p2.h - 10, p2.v + 10);
+  glRasterPos2d(p2.h - apart, p2.v + apart);
   drawCharacter(labels.y, labels.yFont);
   glDisable(GL_COLOR_LOGIC_OP);
 }
@@ -312,7 +357,131 @@ void drawUnitSquare(const core::PixelGrid& g) {
   drawLine(g, vect{v.x, w.y}, v);
 }
 
-bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas) {
+namespace {
+
+bool drawContent(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas,
+                 double scale);
+
+// The room a label of `characters` takes across, in pixels, at 12 pixels a
+// line: the widest glyph of the fonts and a little.
+int labelWidth(size_t characters, double scale) { return scaled(7, scale) * int(characters); }
+
+size_t widestLabel(const core::Ticks& ticks) {
+  size_t widest = 0;
+  for (double v : ticks.values) widest = std::max(widest, core::tickLabel(v, ticks).size());
+  return widest;
+}
+
+void drawLabel(const std::string& text, int h, int v) {
+  std::vector<char> buffer(text.begin(), text.end());
+  buffer.push_back('\0');
+  glRasterPos2i(h, v);
+  drawCStringGL(buffer.data(), 0);
+}
+
+}  // namespace
+
+ScaleLayout scaleLayout(const core::PlotDescription& d, int width, int height, double scale) {
+  ScaleLayout s;
+  const int line = std::max(1, int(std::lround(scale)));
+  const int tick = scaled(5, scale), gap = scaled(3, scale), text = scaled(12, scale);
+  s.frame = line;
+  s.tick = tick;
+  s.top = scaled(8, scale);
+  s.bottom = line + tick + gap + text + gap + text + gap;
+  const int innerHeight = height - s.top - s.bottom;
+  if (innerHeight < 16) return s;
+  // Labels up the left at least two and a half lines apart.
+  s.y = core::ticksFor(d.ymn, d.ymx, std::max(2, innerHeight / (text * 5 / 2)));
+  s.left = scaled(14, scale) + gap + labelWidth(widestLabel(s.y), scale) + gap + tick + line;
+  s.right = scaled(12, scale);
+  // Labels along the bottom a few pixels apart at the least. The last may
+  // reach beyond the frame by half its width: the right margin makes room,
+  // and the ticks are chosen again for the narrower content (coarser ticks
+  // have no wider labels).
+  for (int pass = 0; pass < 2; ++pass) {
+    const int innerWidth = width - s.left - s.right;
+    if (innerWidth < 16) return s;
+    int most = std::max(2, innerWidth / scaled(30, scale));
+    for (;;) {
+      s.x = core::ticksFor(d.xmn, d.xmx, most);
+      if (s.x.values.size() <= 1) break;
+      const double apart = s.x.step * innerWidth / (d.xmx - d.xmn);
+      if (apart >= labelWidth(widestLabel(s.x), scale) + scaled(8, scale)) break;
+      most = int(s.x.values.size()) - 1;
+    }
+    if (pass == 0) s.right = std::max(s.right, labelWidth(widestLabel(s.x), scale) / 2 + gap);
+  }
+  s.width = width - s.left - s.right;
+  s.height = innerHeight;
+  return s;
+}
+
+bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas,
+              double scale) {
+  const ScaleLayout s = d.scale ? scaleLayout(d, picture.width, picture.height, scale) : ScaleLayout{};
+  if (s.width < 16 || s.height < 16) return drawContent(d, picture, area, canvas, scale);
+  glClearColor(d.background[0], d.background[1], d.background[2], 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  // The content in its own rectangle: moved there, and cut at its edges.
+  const core::PixelGrid inner = core::pixelGrid(d.xmn, d.xmx, d.ymn, d.ymx, s.width, s.height);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const double sx = double(viewport[2]) / picture.width, sy = double(viewport[3]) / picture.height;
+  glScissor(GLint(std::lround(viewport[0] + s.left * sx)), GLint(std::lround(viewport[1] + s.bottom * sy)),
+            GLsizei(std::lround(s.width * sx)), GLsizei(std::lround(s.height * sy)));
+  glEnable(GL_SCISSOR_TEST);
+  glPushMatrix();
+  glTranslated(s.left, s.top, 0);
+  const Rect innerArea{short(std::clamp(area.top - s.top, 0, s.height)),
+                       short(std::clamp(area.left - s.left, 0, s.width)),
+                       short(std::clamp(area.bottom - s.top, 0, s.height)),
+                       short(std::clamp(area.right - s.left, 0, s.width))};
+  bool done = true;
+  if (innerArea.bottom > innerArea.top && innerArea.right > innerArea.left)
+    done = drawContent(d, inner, innerArea, canvas, scale);
+  glPopMatrix();
+  glDisable(GL_SCISSOR_TEST);
+
+  // The frame just outside the content, in a colour that shows on the
+  // background; ticks out of its left and bottom edges.
+  float ink[3];
+  contrastingColor(d.background.data(), ink);
+  glDisable(GL_COLOR_LOGIC_OP);
+  glColor3fv(ink);
+  const int l = s.left, t = s.top, r = s.left + s.width, b = s.top + s.height, f = s.frame;
+  glRecti(l - f, t - f, r + f, t);
+  glRecti(l - f, b, r + f, b + f);
+  glRecti(l - f, t, l, b);
+  glRecti(r, t, r + f, b);
+  const int gap = scaled(3, scale), text = scaled(12, scale);
+  const int numbersV = b + f + s.tick + gap + scaled(10, scale);
+  for (double v : s.x.values) {
+    const int h = l + int(std::floor((v - d.xmn) * inner.dh));
+    glRecti(h, b + f, h + f, b + f + s.tick);
+    const std::string label = core::tickLabel(v, s.x);
+    drawLabel(label, h - labelWidth(label.size(), scale) / 2, numbersV);
+  }
+  for (double v : s.y.values) {
+    const int at = t + int(std::floor((d.ymx - v) * inner.dv));
+    glRecti(l - f - s.tick, at, l - f, at + f);
+    const std::string label = core::tickLabel(v, s.y);
+    drawLabel(label, l - f - s.tick - gap - labelWidth(label.size(), scale), at + scaled(4, scale));
+  }
+  const AxisLabels names = axisLabels(d.plotType, d.plotType == core::PlotType::plane &&
+                                                      d.plane.kind == core::PlaneKind::tongues &&
+                                                      core::familyHasOmega(d.family));
+  glRasterPos2i(l + s.width / 2 - scaled(4, scale), numbersV + gap + text);
+  drawCharacter(names.x, names.xFont);
+  glRasterPos2i(scaled(2, scale), t + s.height / 2 + scaled(4, scale));
+  drawCharacter(names.y, names.yFont);
+  return done;
+}
+
+namespace {
+
+bool drawContent(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas,
+                 double scale) {
   glClearColor(d.background[0], d.background[1], d.background[2], 1);
   glClear(GL_COLOR_BUFFER_BIT);
   const core::PixelGrid columns =
@@ -329,7 +498,7 @@ bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, co
     if (!core::mapStateOf(d, m, error)) return false;
     core::CriticalPoint critical(d);
     PlotLook look{d.color.data(), d.background.data(), d.shade, d.critical,
-                  [&critical](double mu) { return critical.at(mu); }};
+                  [&critical](double mu) { return critical.at(mu); }, d.fit};
     switch (d.plotType) {
       case core::PlotType::cobweb: {
         // A stopped walk stops the whole redraw: the graph waits for the next.
@@ -351,8 +520,10 @@ bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, co
     }
   }
   const bool tongues = d.plotType == core::PlotType::plane && point.kind == core::PlaneKind::tongues;
-  if (d.axes) drawAxes(picture, axisLabels(d.plotType, tongues));
-  if (d.plotType == core::PlotType::plane && d.axes) drawPlaneKey(point.kind, picture);
+  if (d.axes) drawAxes(picture, axisLabels(d.plotType, tongues), scale);
+  if (d.plotType == core::PlotType::plane && d.axes) drawPlaneKey(point.kind, picture, scale);
   if (d.square) drawUnitSquare(picture);
   return done;
 }
+
+}  // namespace

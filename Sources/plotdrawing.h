@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../maps.h"
 #include "core/grid.h"
@@ -17,6 +18,7 @@
 #include "core/pace.h"
 #include "core/plane.h"
 #include "core/plotdescription.h"
+#include "core/ticks.h"
 
 // Where a drawing goes. The current context shows the grid's whole picture,
 // one unit a pixel with y down, and has the label fonts.
@@ -33,6 +35,8 @@ class PlotCanvas {
   virtual void present() = 0;
   // A drawing stopped part way, in one line ("Redraw stopped: 3 of 700 columns").
   virtual void reportStop(const std::string& message) = 0;
+  // A plane's rows once drawn, for whoever also wants their numbers.
+  virtual void planeRowsDrawn(std::vector<core::PlaneRow>&) {}
 };
 
 // What the one-parameter drawings take besides the map.
@@ -42,6 +46,7 @@ struct PlotLook {
   bool shade = false;       // bifurcation pixels shaded by density
   bool critical = false;    // the critical point's line or curve
   std::function<double(double mu)> criticalAt;
+  bool fit = false;  // the density's tallest bar at the view's top
 };
 
 // The axis names of a plot type, each a character and its font (1: the
@@ -73,16 +78,33 @@ bool drawExitTime(const core::MapState& m, const PlotLook& look, const core::Pix
 // The plane's rows [first, end), each as soon as a worker finishes it.
 void drawPlaneRows(const core::PlanePoint& point, const core::PixelGrid& picture, int first, int end,
                    PlotCanvas& canvas);
-// The plane's colour key in the bottom-right corner.
-void drawPlaneKey(core::PlaneKind kind, const core::PixelGrid& picture);
+// The plane's colour key in the bottom-right corner; `scale` times its
+// usual size (a picture drawn for print).
+void drawPlaneKey(core::PlaneKind kind, const core::PixelGrid& picture, double scale = 1);
 // The axes through the origin (or the view's middle), inverted, with their
-// names; the unit square.
-void drawAxes(const core::PixelGrid& picture, const AxisLabels& labels);
+// names (`scale` times as far from the axes); the unit square.
+void drawAxes(const core::PixelGrid& picture, const AxisLabels& labels, double scale = 1);
 void drawUnitSquare(const core::PixelGrid& picture);
+
+// The place of a scale in a width x height picture: the content's
+// rectangle (left, top, width, height) inside the margins, the frame's and
+// the ticks' lengths, and the ticks of both axes. A picture too small for
+// one has no content rectangle (width 0).
+struct ScaleLayout {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int width = 0, height = 0;
+  int frame = 1, tick = 5;
+  core::Ticks x, y;
+};
+ScaleLayout scaleLayout(const core::PlotDescription& d, int width, int height, double scale = 1);
 
 // The whole plot: the picture cleared to the background, the plot type's
 // drawing of the columns (or, for the plane, the rows) of `area`, then the
-// axes, the plane's key and the unit square as the flags ask. The caller
+// axes, the plane's key and the unit square as the flags ask; with the
+// scale on, all of it within the scale's frame (scaleLayout), the ticks and
+// their numbers and the axes' names outside it. The caller
 // presents it. False when the description cannot be drawn (a formula that
-// does not compile) or a pace stopped it.
-bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas);
+// does not compile) or a pace stopped it. `scale` is that of the lines and
+// the fonts the context was set up with: the labels' places follow it.
+bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas,
+              double scale = 1);

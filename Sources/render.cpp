@@ -12,6 +12,7 @@
 
 #include "aglFonts.h"
 #include "events.h"
+#include "renderargs.h"
 #include "sweep.h"
 #include "text.h"
 #include "windows.h"
@@ -65,11 +66,12 @@ class PictureContext {
   PictureContext(const PictureContext&) = delete;
   PictureContext& operator=(const PictureContext&) = delete;
   AGLContext get() const { return ctx_; }
-  // Makes it current, with its fonts; the fonts are made once.
-  void use() {
+  // Makes it current, with its fonts `scale` times the usual size; the
+  // fonts are made once.
+  void use(double scale) {
     aglSetCurrentContext(ctx_);
     if (!fonts_) {
-      createFonts(1);
+      createFonts(scale);
       fontBase_[0] = gFont[0];
       fontBase_[1] = gFont[1];
       fonts_ = true;
@@ -86,26 +88,27 @@ class PictureContext {
 
 // The window-pixel projection of a width x height picture, one pixel a
 // unit, y down, with the viewport moved `bottomUp` pixels down (a band's
-// place), as a plot window of that size at a backing scale of 1 has it.
-void fitToPicture(int width, int height, int bottomUp) {
+// place), as a plot window of that size at a backing scale of 1 has it;
+// lines and points `lines` pixels wide.
+void fitToPicture(int width, int height, int bottomUp, double lines) {
   glViewport(0, -bottomUp, width, height);
   glLoadIdentity();
   gluOrtho2D(0, width, height, 0);
-  glLineWidth(1);
-  glPointSize(1);
+  glLineWidth(GLfloat(lines));
+  glPointSize(GLfloat(lines));
 }
 
 }  // namespace
 
 bool renderPicture(const core::PlotDescription& d, int width, int height, int firstRow, int rowCount,
                    PlotCanvas& canvas, std::vector<char>& png, std::string& error,
-                   const std::function<void(int)>& progress) {
+                   const std::function<void(int)>& progress, const PictureStyle& style) {
   PictureContext context;
   if (context.get() == nullptr) {
     error = "OpenGL could not be set up";
     return false;
   }
-  context.use();
+  context.use(style.lines);
   GLint maxRenderbuffer = 0;
   if (!fitsOpenGL(width, height, maxRenderbuffer, error)) return false;
   std::vector<unsigned char> rgba;
@@ -124,9 +127,9 @@ bool renderPicture(const core::PlotDescription& d, int width, int height, int fi
       error = "OpenGL has no memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
       return false;
     }
-    context.use();
-    fitToPicture(width, height, 0);
-    drawPlot(d, grid, Rect{0, 0, short(height), short(width)}, canvas);
+    context.use(style.lines);
+    fitToPicture(width, height, 0, style.lines);
+    drawPlot(d, grid, Rect{0, 0, short(height), short(width)}, canvas, style.lines);
     glFlush();
     aglSwapBuffers(ctx);
     if (progress) progress(rowCount);
@@ -141,25 +144,91 @@ bool renderPicture(const core::PlotDescription& d, int width, int height, int fi
         error = "OpenGL has no memory for a band of " + std::to_string(rows) + " rows";
         return false;
       }
-      context.use();
+      context.use(style.lines);
       // The picture's viewport, moved so that the band's rows fall in the
       // framebuffer: every vertex keeps the place it has in the whole.
-      fitToPicture(width, height, bottomUp);
+      fitToPicture(width, height, bottomUp, style.lines);
       // The band's rows: plots computed row by row compute only these.
-      drawPlot(d, grid, Rect{short(top), 0, short(top + rows), short(width)}, canvas);
+      drawPlot(d, grid, Rect{short(top), 0, short(top + rows), short(width)}, canvas, style.lines);
       glFlush();
       aglSwapBuffers(ctx);
       done += rows;
       if (progress) progress(done);
     }
   }
-  png = EncodePNG(rgba.data(), width, rowCount, width * 4);
+  png = EncodePNG(rgba.data(), width, rowCount, width * 4, style.dotsPerInch);
   if (png.empty()) {
     error = "no memory for the picture";
     return false;
   }
   // The picture tells how it was made (vantor render --from).
   core::addPngText(png, core::kPlotTextKey, core::toText(d));
+  return true;
+}
+
+namespace {
+
+// Draws quietly, counting a plane's rows as they come and handing them on
+// to the CSV when it is written from the same computation.
+class RowsCanvas : public QuietCanvas {
+ public:
+  core::PlaneRowsWriter* writer = nullptr;
+  std::function<void(int)> rowsDrawn;
+  void planeRowsDrawn(std::vector<core::PlaneRow>& done) override {
+    rows_ += int(done.size());
+    if (rowsDrawn) rowsDrawn(rows_);
+    if (writer == nullptr) return;
+    for (core::PlaneRow& r : done) writer->add(std::move(r));
+  }
+
+ private:
+  int rows_ = 0;
+};
+
+}  // namespace
+
+bool renderPictureAndData(const core::PlotDescription& d, int width, int height, int part, int parts,
+                          std::vector<char>* png, std::FILE* data, DataOutcome& dataOutcome, std::string& error,
+                          const std::function<void(int)>& progress, const PictureStyle& style) {
+  dataOutcome = DataOutcome::written;
+  int firstRow = 0, rowCount = 0;
+  tileRows(height, part, parts, firstRow, rowCount);
+  const core::PixelGrid grid = core::pixelGrid(d.xmn, d.xmx, d.ymn, d.ymx, width, height);
+  // A plane's CSV rows come from the picture's computation when the
+  // picture's rows hold them all.
+  std::optional<core::PlaneRowsWriter> writer;
+  core::PlanePoint point;
+  std::string pointError;
+  if (png != nullptr && data != nullptr && d.plotType == core::PlotType::plane &&
+      core::planePointOf(d, point, pointError)) {
+    const long long total = core::dataRowCount(d, grid);
+    writer.emplace(point, grid, data, total * (part - 1) / parts, total * part / parts);
+    if (writer->firstRow() < firstRow || writer->endRow() > firstRow + rowCount) writer.reset();
+  }
+  const bool dataApart = data != nullptr && !writer;
+  // Drawing takes most of the work; encoding and numbers computed apart the rest.
+  const int drawShare = dataApart ? 80 : 95;
+  auto tell = [&](int percent) {
+    if (progress) progress(percent);
+  };
+  if (png != nullptr) {
+    if (writer && part == 1 && std::fprintf(data, "%s\n", core::dataHeader(d)) < 0) dataOutcome = DataOutcome::failed;
+    RowsCanvas canvas;
+    if (writer && dataOutcome == DataOutcome::written) canvas.writer = &*writer;
+    canvas.rowsDrawn = [&](int rows) { tell(int((long long)rows * drawShare / std::max(rowCount, 1))); };
+    if (!renderPicture(d, width, height, firstRow, rowCount, canvas, *png, error,
+                       [&](int done) { tell(int((long long)done * drawShare / std::max(rowCount, 1))); }, style))
+      return false;
+    if (writer && dataOutcome == DataOutcome::written)
+      dataOutcome = writer->failed()     ? DataOutcome::failed
+                    : writer->complete() ? DataOutcome::written
+                                         : DataOutcome::stopped;
+    tell(dataApart ? 90 : 100);
+  }
+  if (dataApart) {
+    dataOutcome = writeDescriptionData(d, grid, data, part, parts);
+    tell(100);
+  }
   return true;
 }
 
@@ -172,6 +241,7 @@ core::PlotDescription describeSettings(const PlotSettings& s) {
   if (s.pattern) d.plane.pattern = *s.pattern;
   if (s.transient) d.plane.transient = *s.transient;
   if (s.averaged) d.plane.averaged = *s.averaged;
+  if (s.denominators) d.plane.denominators = *s.denominators;
   if (s.omega && core::familyHasOmega(d.family)) d.omega = *s.omega;
   if (s.mu) d.mu = *s.mu;
   if (d.formula) d.formula->mu = d.mu;
@@ -188,6 +258,8 @@ core::PlotDescription describeSettings(const PlotSettings& s) {
   if (s.square) d.square = *s.square;
   if (s.critical) d.critical = *s.critical;
   if (s.shade) d.shade = *s.shade;
+  if (s.fit) d.fit = *s.fit;
+  if (s.scale) d.scale = *s.scale;
   if (s.color) d.color = *s.color;
   if (s.background) d.background = *s.background;
   return d;
@@ -209,12 +281,15 @@ PlotSettings plotSettingsOf(PlotData& plot) {
   s.square = d.square;
   s.critical = d.critical;
   s.shade = d.shade;
+  s.fit = d.fit;
+  s.scale = d.scale;
   s.color = d.color;
   s.background = d.background;
   s.pattern = d.plane.pattern;
   s.transient = d.plane.transient;
   s.averaged = d.plane.averaged;
   s.planeKind = d.plane.kind == core::PlaneKind::tongues ? PlaneKind::tongues : PlaneKind::lyapunov;
+  s.denominators = d.plane.denominators;
   return s;
 }
 

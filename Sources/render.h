@@ -15,6 +15,7 @@
 
 #include "../maps.h"
 #include "describeplot.h"
+#include "export.h"
 #include "formulamap.h"
 #include "plotdrawing.h"
 
@@ -34,12 +35,15 @@ struct PlotSettings {
   std::optional<bool> square;
   std::optional<bool> critical;
   std::optional<bool> shade;
+  std::optional<bool> fit;
+  std::optional<bool> scale;
   std::optional<std::array<float, 3>> color;
   std::optional<std::array<float, 3>> background;
   std::optional<std::string> pattern;       // the parameter plane's
   std::optional<SInt32> transient;
   std::optional<SInt32> averaged;
   std::optional<PlaneKind> planeKind;
+  std::optional<SInt32> denominators;  // the tongues' largest q
 };
 
 // The description of a new plot window of the settings' family, formula,
@@ -56,9 +60,29 @@ PlotSettings plotSettingsOf(PlotData& plot);
 // each pixel for pixel as the whole; each band done calls progress with the
 // rows done so far. The canvas is told of a stop. False with a reason when
 // the picture is too large for OpenGL or memory ran out.
+// How a picture is drawn for print: lines, points and text `lines` times
+// as thick and as large (the labels' places with them), and the dots per
+// inch its PNG states.
+struct PictureStyle {
+  double lines = 1;
+  int dotsPerInch = 96;
+};
+inline constexpr double kMostLineScale = 16;
+
 bool renderPicture(const core::PlotDescription& description, int width, int height, int firstRow, int rowCount,
                    PlotCanvas& canvas, std::vector<char>& png, std::string& error,
-                   const std::function<void(int)>& progress = {});
+                   const std::function<void(int)>& progress = {}, const PictureStyle& style = {});
+
+// The picture of renderPicture (into `png` when it is given) and part
+// `part` of `parts` of the description's CSV rows (writeDescriptionData,
+// into `data` when it is given), both of the same width x height grid; the
+// picture's rows are band `part` of `parts` (tileRows). A plane whose CSV
+// rows lie within the picture's is computed once for both, its CSV rows
+// written as they are drawn. Progress is told in per cent. False with a
+// reason when the picture could not be drawn; the CSV's outcome is apart.
+bool renderPictureAndData(const core::PlotDescription& description, int width, int height, int part, int parts,
+                          std::vector<char>* png, std::FILE* data, DataOutcome& dataOutcome, std::string& error,
+                          const std::function<void(int)>& progress = {}, const PictureStyle& style = {});
 
 // A canvas that shows nothing while it draws and tells nobody of a stop,
 // for pictures made for a file; Command-period still stops it.

@@ -6,12 +6,16 @@
 #include "outputfile.h"
 #include "plane.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 namespace {
+
+// A PNG states up to this many dots per inch (4 million a metre).
+constexpr int kMostDotsPerInch = 100000;
 
 const char* const kTypes[] = {"cobweb", "bifurcation", "density", "lyapunov", "exit-time", "plane"};
 
@@ -67,7 +71,7 @@ std::string utf8Of(const std::string& macRoman) {
 }
 
 bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::string& error);
-bool fitsPlot(const PlotSettings& s, int family, plotEnum type, std::string& error);
+bool fitsPlot(const PlotSettings& s, int family, plotEnum type, bool tongues, std::string& error);
 
 }  // namespace
 
@@ -97,6 +101,7 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
     out = args[++i];
     return true;
   };
+  bool linesGiven = false;  // --scale-lines wins over --dpi's lines
   auto finite = [&](const std::string& option, double& out) {
     std::string word;
     if (!value(option, word)) return false;
@@ -210,6 +215,15 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
         return false;
       }
       s.planeKind = word == "tongues" ? PlaneKind::tongues : PlaneKind::lyapunov;
+    } else if (arg == "--denominators") {
+      SInt32 v;
+      if (!whole(arg, 1, v)) return false;
+      if (v > core::kMostDenominators) {
+        error = arg + ": expected a whole number from 1 to " + std::to_string(core::kMostDenominators) + ", found '" +
+                std::to_string(v) + "'";
+        return false;
+      }
+      s.denominators = v;
     } else if (arg == "--transient" || arg == "--averaged") {
       SInt32 v;
       if (!whole(arg, arg == "--transient" ? 0 : 1, v)) return false;
@@ -250,6 +264,29 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
       if (!onOff(arg, s.critical)) return false;
     } else if (arg == "--shade") {
       if (!onOff(arg, s.shade)) return false;
+    } else if (arg == "--dpi") {
+      SInt32 v;
+      if (!whole(arg, 1, v)) return false;
+      if (v > kMostDotsPerInch) {
+        error = arg + ": expected a whole number from 1 to " + std::to_string(kMostDotsPerInch) + ", found '" +
+                std::to_string(v) + "'";
+        return false;
+      }
+      r.style.dotsPerInch = v;
+      if (!linesGiven) r.style.lines = std::clamp(v / 96.0, 1.0, kMostLineScale);
+    } else if (arg == "--scale-lines") {
+      double v;
+      if (!finite(arg, v)) return false;
+      if (!(v >= 1 && v <= kMostLineScale)) {
+        error = arg + ": expected a number from 1 to 16, found '" + args[i] + "'";
+        return false;
+      }
+      r.style.lines = v;
+      linesGiven = true;
+    } else if (arg == "--fit") {
+      if (!onOff(arg, s.fit)) return false;
+    } else if (arg == "--scale") {
+      if (!onOff(arg, s.scale)) return false;
     } else if (arg == "--color") {
       if (!color(arg, s.color)) return false;
     } else if (arg == "--background") {
@@ -344,7 +381,7 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
   }
   // What fits the map and plot type is checked once they are read.
   if (described) return true;
-  return fitsPlot(s, s.family, s.type, error);
+  return fitsPlot(s, s.family, s.type, s.planeKind == PlaneKind::tongues, error);
 }
 
 }  // namespace
@@ -353,7 +390,7 @@ namespace {
 
 // The settings' omega, tongues and plane settings against the map and plot
 // type they are for.
-bool fitsPlot(const PlotSettings& s, int family, plotEnum type, std::string& error) {
+bool fitsPlot(const PlotSettings& s, int family, plotEnum type, bool tongues, std::string& error) {
   const bool hasOmega = core::familyHasOmega(family);
   if (s.omega && !hasOmega) {
     error = "--omega: only the circle map has omega (give --map circle)";
@@ -367,6 +404,10 @@ bool fitsPlot(const PlotSettings& s, int family, plotEnum type, std::string& err
     error = "--pattern, --plane, --transient and --averaged belong to the parameter plane (give --plot plane)";
     return false;
   }
+  if (s.denominators && !(type == planePlot && tongues)) {
+    error = "--denominators: belongs to the tongues (give --plot plane --plane tongues)";
+    return false;
+  }
   return true;
 }
 
@@ -377,7 +418,7 @@ bool applySettingsTo(const RenderRequest& r, core::PlotDescription& d, std::stri
   core::PlotDescription out = d;
   if (r.typeGiven) out.plotType = plotTypeOf(s.type);
   if (s.planeKind) out.plane.kind = *s.planeKind == PlaneKind::tongues ? core::PlaneKind::tongues : core::PlaneKind::lyapunov;
-  if (!fitsPlot(s, out.family, plotEnumOf(out.plotType), error)) {
+  if (!fitsPlot(s, out.family, plotEnumOf(out.plotType), out.plane.kind == core::PlaneKind::tongues, error)) {
     error = printableText(error);
     return false;
   }
@@ -386,6 +427,7 @@ bool applySettingsTo(const RenderRequest& r, core::PlotDescription& d, std::stri
   if (s.pattern) out.plane.pattern = *s.pattern;
   if (s.transient) out.plane.transient = *s.transient;
   if (s.averaged) out.plane.averaged = *s.averaged;
+  if (s.denominators) out.plane.denominators = *s.denominators;
   if (s.omega) out.omega = *s.omega;
   if (s.mu) out.mu = *s.mu;
   if (out.formula) out.formula->mu = out.mu;
@@ -397,6 +439,8 @@ bool applySettingsTo(const RenderRequest& r, core::PlotDescription& d, std::stri
   if (s.square) out.square = *s.square;
   if (s.critical) out.critical = *s.critical;
   if (s.shade) out.shade = *s.shade;
+  if (s.fit) out.fit = *s.fit;
+  if (s.scale) out.scale = *s.scale;
   if (s.color) out.color = *s.color;
   if (s.background) out.background = *s.background;
   d = std::move(out);
@@ -452,12 +496,23 @@ What to draw (unset values are those of a new plot window):
   --square on|off     the unit square (default off)
   --critical on|off   the critical point (default off)
   --shade on|off      bifurcation pixels shaded by density (default off)
+  --dpi N             the dots per inch the PNG states (default 96); lines,
+                      points and text N/96 times as thick and large unless
+                      --scale-lines says otherwise
+  --scale-lines K     lines, points and text K times as thick and large,
+                      1 to 16 (default 1)
+  --fit on|off        the density's tallest bar at the top of the view
+                      (default off)
+  --scale on|off      a frame with ticks, numbers and the axes' names
+                      around the plot (default off)
   --color #rrggbb     the map's colour (default #0000ff)
   --background #rrggbb  the background (default #ffffff)
   --pattern AB        the plane's pattern of A and B, 1 to 64 letters
   --plane KIND        lyapunov (default) or tongues (the circle map's)
   --transient N       the plane's steps before averaging (default t/10)
   --averaged N        the plane's steps averaged (default t, 1 or more)
+  --denominators N    the tongues' largest q of a locked p/q (default 50,
+                      1 to 1000)
 
 What to write:
   --size WxH          the picture's size, 16x16 to 16384x16384 (default 700x700)

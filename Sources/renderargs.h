@@ -17,6 +17,7 @@ struct RenderRequest {
   std::string dataPath;     // --data; empty for none
   int tileIndex = 1;        // --tile I/N: band I (from 1) of N
   int tileCount = 1;
+  PictureStyle style;  // --dpi, --scale-lines
   bool help = false;
   // A description to start from instead of a new plot's: a picture's
   // (--from) or a session window's (--session, --window from 1).

@@ -188,26 +188,20 @@ int runRender(int argc, char** argv) {
   aglBeginSetUp();
   prepareFonts();
 
-  int firstRow = 0, rowCount = 0;
-  tileRows(request.height, request.tileIndex, request.tileCount, firstRow, rowCount);
-  // Drawing takes most of the work; encoding and the numbers the rest.
-  constexpr int kDrawShare = 80;
   Progress progress(100);
+  std::vector<char> png;
+  DataOutcome dataOutcome = DataOutcome::written;
+  if (!renderPictureAndData(description, request.width, request.height, request.tileIndex, request.tileCount,
+                            request.picturePath.empty() ? nullptr : &png,
+                            request.dataPath.empty() ? nullptr : data.stream(), dataOutcome, error,
+                            [&](int percent) { progress.set(percent); }, request.style)) {
+    return fail(error, 1);
+  }
   if (!request.picturePath.empty()) {
-    QuietCanvas canvas;
-    std::vector<char> png;
-    if (!renderPicture(description, request.width, request.height, firstRow, rowCount, canvas, png, error,
-                       [&](int done) { progress.set(done * kDrawShare / rowCount); })) {
-      return fail(error, 1);
-    }
-    progress.set(90);
     if (!picture.write(png.data(), png.size(), error) || !picture.commit(error)) return fail(error, 1);
   }
   if (!request.dataPath.empty()) {
-    const core::PixelGrid grid = core::pixelGrid(description.xmn, description.xmx, description.ymn, description.ymx,
-                                                 request.width, request.height);
-    if (writeDescriptionData(description, grid, data.stream(), request.tileIndex, request.tileCount) !=
-        DataOutcome::written) {
+    if (dataOutcome != DataOutcome::written) {
       data.discard();
       return fail(data.failure(), 1);
     }

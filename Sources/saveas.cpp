@@ -30,11 +30,11 @@ class SavingCanvas : public QuietCanvas {
 
 // Draws the plot's description at the given size and writes the picture;
 // false with a reason.
-bool writePicture(const core::PlotDescription& description, int width, int height, const std::string& path,
-                  std::string& error) {
+bool writePicture(const core::PlotDescription& description, int width, int height, const PictureStyle& style,
+                  const std::string& path, std::string& error) {
   SavingCanvas canvas;
   std::vector<char> png;
-  if (!renderPicture(description, width, height, 0, height, canvas, png, error)) return false;
+  if (!renderPicture(description, width, height, 0, height, canvas, png, error, {}, style)) return false;
   OutputFile file;
   return file.open(path, error) && file.write(png.data(), png.size(), error) && file.commit(error);
 }
@@ -42,6 +42,8 @@ bool writePicture(const core::PlotDescription& description, int width, int heigh
 }  // namespace
 
 int pictureScale(int kind) { return kind == 2 ? 4 : kind == 1 ? 2 : 1; }
+
+PictureStyle pictureStyle(int scale) { return PictureStyle{double(scale), 96 * scale}; }
 
 std::string withSuffix(const std::string& path, const char* suffix) {
   const std::string ending = std::string(".") + suffix;
@@ -71,7 +73,8 @@ void savePictureAs() {
   std::string error;
   if (width * scale > kLargestPictureSide || height * scale > kLargestPictureSide) {
     error = "A picture is at most 16384 pixels wide and high.";
-  } else if (writePicture(description, std::max(width * scale, 1), std::max(height * scale, 1), path, error)) {
+  } else if (writePicture(description, std::max(width * scale, 1), std::max(height * scale, 1),
+                          pictureStyle(scale), path, error)) {
     error.clear();
   }
   plot->setDrawable();

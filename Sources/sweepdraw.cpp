@@ -130,19 +130,41 @@ void BifurcationPixels::finish() {
 
 // ---- density ----
 
-DensityBars::DensityBars(const core::PixelGrid& grid, const float* color)
-    : grid_(grid), ends_(grid), base_(ends_(vertexV(grid, 0))), batch_(GL_LINES, color) {
+DensityBars::DensityBars(const core::PixelGrid& grid, const float* color, bool fit)
+    : grid_(grid), fit_(fit), ends_(grid), base_(ends_(vertexV(grid, 0))), batch_(GL_LINES, color) {
   const size_t columns = size_t(std::max(0, grid.width) + 3);  // -1 .. width + 1
   tallest_.assign(columns, 0);
   drawn_.assign(columns, 0);
 }
 
 void DensityBars::present() {
+  // Fitted bars wait for the tallest.
+  if (fit_) return;
   for (uint32_t i : grown_) {
     const GLint h = GLint(i) - 1;
     batch_.add(h, base_);
     batch_.add(h, ends_(vertexV(grid_, tallest_[i])));
     drawn_[i] = tallest_[i];
+  }
+  grown_.clear();
+  batch_.flush();
+}
+
+void DensityBars::finish() {
+  if (!fit_) {
+    present();
+    return;
+  }
+  const SInt32 tallest = *std::max_element(tallest_.begin(), tallest_.end());
+  if (tallest > 0) {
+    // Count `tallest` at the view's top; the other counts in proportion.
+    const double perCount = grid_.ymx / double(tallest);
+    for (uint32_t i : grown_) {
+      const GLint h = GLint(i) - 1;
+      batch_.add(h, base_);
+      batch_.add(h, ends_(vertexV(grid_, double(tallest_[i]) * perCount)));
+      drawn_[i] = tallest_[i];
+    }
   }
   grown_.clear();
   batch_.flush();

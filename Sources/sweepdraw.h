@@ -125,7 +125,9 @@ class BifurcationPixels {
 // column's tallest bar. Only the tallest is sent, once it has grown.
 class DensityBars {
  public:
-  DensityBars(const core::PixelGrid& grid, const float* color);
+  // With `fit` the bars are drawn at the end only, the tallest reaching
+  // the view's top.
+  DensityBars(const core::PixelGrid& grid, const float* color, bool fit = false);
   void visit(double x, int bin, SInt32 count) {
     (void)bin;
     const uint32_t i = uint32_t(vertexH(grid_, x)) + 1u;  // column -1 is entry 0
@@ -135,10 +137,11 @@ class DensityBars {
     }
   }
   void present();
-  void finish() { present(); }
+  void finish();
 
  private:
   core::PixelGrid grid_;
+  bool fit_;
   BarEnds ends_;
   int32_t base_;  // the vertex of count 0
   std::vector<SInt32> tallest_;

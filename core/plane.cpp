@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <map>
+#include <numeric>
 
 #include "core/mapstate.h"
 
@@ -64,6 +65,7 @@ bool planePointOf(const PlotDescription& d, PlanePoint& point, std::string& erro
   p.transient = transientSteps(d.plane, d.t);
   p.averaged = averagedSteps(d.plane, d.t);
   p.x0 = d.x0;
+  p.denominators = d.plane.denominators;
   point = std::move(p);
   return true;
 }
@@ -117,19 +119,22 @@ double rotationNumberAt(const PlanePoint& p, double omega, double mu, const std:
   double x = p.x0 - std::floor(p.x0);
   if (!(x - x == 0)) return kNaN;
   if (x >= 1) x = 0;
+  auto step = [&](long long& turns) {
+    const double z = Circle::lift(x, mu, omega);
+    const double whole = std::floor(z);
+    x = z - whole;
+    if (x >= 1) {  // a tiny negative z: the point 0 of the next turn
+      x = 0;
+      turns += 1;
+    }
+    turns += (long long)whole;
+    return x - x == 0;
+  };
   auto advance = [&](int32_t steps, long long& turns) {
     for (int32_t done = 0; done < steps;) {
       const int32_t block = std::min(planeloop::kStepsPerLook, steps - done);
       for (int32_t i = 0; i < block; ++i) {
-        const double z = Circle::lift(x, mu, omega);
-        const double whole = std::floor(z);
-        x = z - whole;
-        if (x >= 1) {  // a tiny negative z: the point 0 of the next turn
-          x = 0;
-          turns += 1;
-        }
-        turns += (long long)whole;
-        if (!(x - x == 0)) return false;
+        if (!step(turns)) return false;
       }
       done += block;
       if (stopped(stop)) return false;
@@ -141,10 +146,50 @@ double rotationNumberAt(const PlanePoint& p, double omega, double mu, const std:
   if (p.averaged <= 0) return kNaN;
   const double start = x;
   long long turns = 0;
-  if (!advance(p.averaged, turns)) return kNaN;
+  // The last steps are kept to look for a cycle: twice the largest q, so
+  // that every point of a cycle is compared with its return.
+  const int32_t largestQ = std::clamp(p.denominators, 0, kMostDenominators);
+  const int32_t window = std::min(p.averaged, 2 * largestQ);
+  if (!advance(p.averaged - window, turns)) return kNaN;
+  std::vector<long long> liftTurns(size_t(window) + 1);
+  std::vector<double> liftX(size_t(window) + 1);
+  liftTurns[0] = turns;
+  liftX[0] = x;
+  for (int32_t k = 1; k <= window; ++k) {
+    if (!step(turns)) return kNaN;
+    liftTurns[size_t(k)] = turns;
+    liftX[size_t(k)] = x;
+  }
+  if (stopped(stop)) return kNaN;
+  for (int32_t q = 1; 2 * q <= window; ++q) {
+    const long long whole = std::llround(double(liftTurns[size_t(q)] - liftTurns[0]) + (liftX[size_t(q)] - liftX[0]));
+    bool cycle = true;
+    for (int32_t k = 0; k + q <= window && cycle; ++k) {
+      const double off = double(liftTurns[size_t(k + q)] - liftTurns[size_t(k)] - whole) +
+                         (liftX[size_t(k + q)] - liftX[size_t(k)]);
+      cycle = std::fabs(off) < kLockTolerance;
+    }
+    if (cycle) {
+      const long long g = std::gcd(whole < 0 ? -whole : whole, (long long)q);
+      return double(whole / g) / double(q / g);
+    }
+  }
   // Whole turns and the remainder apart: a locked orbit's remainder is below
   // half a unit in the last place of turns / averaged, which stays exact.
   return double(turns) / double(p.averaged) + (x - start) / double(p.averaged);
+}
+
+LockedRatio lockedRatio(double rho, int32_t denominators) {
+  // Beyond this no fraction of a small q is told apart from its neighbours.
+  if (!(std::fabs(rho) < 0x1p40)) return {};
+  const int32_t largest = std::min(denominators, kMostDenominators);
+  for (int32_t q = 1; q <= largest; ++q) {
+    const long long p = std::llround(rho * q);
+    // The smallest q that matches is in lowest terms: a smaller one of the
+    // same fraction would have matched first.
+    if (double(p) / double(q) == rho) return LockedRatio{p, q};
+  }
+  return {};
 }
 
 double planeValueAt(const PlanePoint& p, Stepper& stepper, double x, double y, const std::atomic<bool>* stop) {
@@ -160,6 +205,12 @@ double planeValueAt(const PlanePoint& p, double x, double y, const std::atomic<b
 
 // ---- the worker threads ----
 
+namespace {
+std::atomic<long long> runsMade{0};
+}  // namespace
+
+long long planeRunsMade() { return runsMade.load(); }
+
 int planeThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : int(std::min(cores, 64u));
@@ -167,6 +218,7 @@ int planeThreads() {
 
 PlaneRunner::PlaneRunner(const PlanePoint& point, const PixelGrid& grid, int threads)
     : point_(point), grid_(grid), count_(std::max(grid.rows, 0)) {
+  runsMade.fetch_add(1);
   const int n = std::max(1, std::min(threads, std::max(count_, 1)));
   running_ = n;
   workers_.reserve(size_t(n));
@@ -236,40 +288,68 @@ std::vector<double> computePlane(const PlanePoint& point, const PixelGrid& grid,
 // ---- the CSV rows ----
 
 const char* planeDataHeader(PlaneKind kind) {
-  return kind == PlaneKind::tongues ? "omega,mu,rotation" : "a,b,lambda";
+  return kind == PlaneKind::tongues ? "omega,mu,rotation,p,q" : "a,b,lambda";
+}
+
+PlaneRowsWriter::PlaneRowsWriter(const PlanePoint& point, const PixelGrid& grid, std::FILE* out, long long first,
+                                 long long end)
+    : grid_(grid), out_(out), first_(first), end_(end), denominators_(point.denominators),
+      tongues_(point.kind == PlaneKind::tongues) {
+  if (grid.width <= 0 || end <= first) return;
+  firstRow_ = nextRow_ = int(first / grid.width);
+  endRow_ = int((end - 1) / grid.width) + 1;
+}
+
+bool PlaneRowsWriter::add(PlaneRow row) {
+  if (failed_ || row.row < nextRow_ || row.row >= endRow_) return !failed_;
+  waiting_.emplace(row.row, std::move(row));
+  for (auto it = waiting_.find(nextRow_); it != waiting_.end(); it = waiting_.find(nextRow_)) {
+    if (!write(it->second)) {
+      failed_ = true;
+      waiting_.clear();
+      return false;
+    }
+    waiting_.erase(it);
+    ++nextRow_;
+  }
+  return true;
+}
+
+bool PlaneRowsWriter::write(const PlaneRow& r) {
+  const double y = grid_.yAt(r.row);
+  for (int c = 0; c < grid_.width; ++c) {
+    const long long index = (long long)r.row * grid_.width + c;
+    if (index < first_ || index >= end_) continue;
+    char line[128];
+    char* p = std::to_chars(line, line + 30, grid_.xAt(c)).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, p + 30, y).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, p + 30, r.values[size_t(c)]).ptr;
+    if (tongues_) {
+      const LockedRatio locked = lockedRatio(r.values[size_t(c)], denominators_);
+      *p++ = ',';
+      p = std::to_chars(p, p + 20, locked.p).ptr;
+      *p++ = ',';
+      p = std::to_chars(p, p + 11, locked.q).ptr;
+    }
+    *p++ = '\n';
+    if (std::fwrite(line, 1, size_t(p - line), out_) != size_t(p - line)) return false;
+  }
+  return true;
 }
 
 PlaneRowsOutcome writePlaneRows(const PlanePoint& point, const PixelGrid& grid, std::FILE* out, long long first,
                                 long long end, int threads, Pace& pace) {
   if (grid.width <= 0 || end <= first) return PlaneRowsOutcome::written;
-  const int firstRow = int(first / grid.width);
-  const int lastRow = int((end - 1) / grid.width);
-  PlaneRunner runner(point, band(grid, firstRow, lastRow - firstRow + 1), threads);
-  // Rows finish in any order; they are written in order.
-  std::map<int, PlaneRow> waiting;
-  int nextRow = firstRow;
+  PlaneRowsWriter writer(point, grid, out, first, end);
+  PlaneRunner runner(point, band(grid, writer.firstRow(), writer.endRow() - writer.firstRow()), threads);
   std::vector<PlaneRow> done;
   for (bool going = true; going;) {
     done.clear();
     going = runner.take(done, 20);
-    for (PlaneRow& r : done) waiting.emplace(r.row, std::move(r));
-    for (auto it = waiting.find(nextRow); it != waiting.end(); it = waiting.find(nextRow)) {
-      const PlaneRow& r = it->second;
-      const double y = grid.yAt(r.row);
-      for (int c = 0; c < grid.width; ++c) {
-        const long long index = (long long)r.row * grid.width + c;
-        if (index < first || index >= end) continue;
-        char line[96];
-        char* p = std::to_chars(line, line + 30, grid.xAt(c)).ptr;
-        *p++ = ',';
-        p = std::to_chars(p, p + 30, y).ptr;
-        *p++ = ',';
-        p = std::to_chars(p, p + 30, r.values[size_t(c)]).ptr;
-        *p++ = '\n';
-        if (std::fwrite(line, 1, size_t(p - line), out) != size_t(p - line)) return PlaneRowsOutcome::failed;
-      }
-      waiting.erase(it);
-      ++nextRow;
+    for (PlaneRow& r : done) {
+      if (!writer.add(std::move(r))) return PlaneRowsOutcome::failed;
     }
     if (going && pace.look()) return PlaneRowsOutcome::stopped;
   }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <deque>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -45,6 +46,7 @@ struct PlanePoint {
   int32_t transient = 0;
   int32_t averaged = 0;
   double x0 = 0.5;
+  int32_t denominators = kDefaultDenominators;  // the tongues' largest q
 };
 
 // The point of a description's plane: its family (a formula compiled) with
@@ -71,10 +73,28 @@ double lyapunovAt(const PlanePoint& p, Stepper& stepper, double a, double b, con
 double lyapunovByLogs(const PlanePoint& p, double a, double b);
 
 // The circle map's rotation number at (omega, mu) on the lift: the windings
-// (whole turns) are counted apart from the point on the circle, so that a
-// locked orbit gives its rational exactly. Not-a-number unless p steps the
+// (whole turns) are counted apart from the point on the circle. An orbit
+// locked on a cycle of the lift, theta_{k+q} = theta_k + p over the last
+// 2 * p.denominators averaged steps (all of them when fewer) for some q up
+// to p.denominators, gives the double nearest p/q, however many steps are
+// averaged; any other its mean advance. Not-a-number unless p steps the
 // circle family.
 double rotationNumberAt(const PlanePoint& p, double omega, double mu, const std::atomic<bool>* stop = nullptr);
+
+// How close theta_{k+q} - theta_k must come to a whole p for a cycle.
+inline constexpr double kLockTolerance = 1e-9;
+
+// A locked rotation number's fraction in lowest terms; 0/0 for none.
+struct LockedRatio {
+  long long p = 0;
+  int32_t q = 0;
+  bool locked() const { return q > 0; }
+};
+
+// The fraction p/q with the smallest q up to `denominators` whose nearest
+// double is rho: what a locked orbit's value stands for. None for any other
+// value (not-a-number included).
+LockedRatio lockedRatio(double rho, int32_t denominators);
 
 // The value a plane shows at one point, whichever kind it is.
 double planeValueAt(const PlanePoint& p, double x, double y, const std::atomic<bool>* stop = nullptr);
@@ -212,20 +232,55 @@ class PlaneRunner {
 // The worker threads a plane uses: one a core, at least one.
 int planeThreads();
 
+// How many PlaneRunners were made so far: the computations of planes, for
+// those that must compute a plane once.
+long long planeRunsMade();
+
 // The grid's band at once, on `threads` threads, row after row: for tests
 // and for callers that want the numbers alone.
 std::vector<double> computePlane(const PlanePoint& point, const PixelGrid& grid, int threads);
 
 // ---- the CSV rows ----
 
-// "a,b,lambda", or "omega,mu,rotation" for the tongues.
+// "a,b,lambda", or "omega,mu,rotation,p,q" for the tongues (p and q 0 where
+// the orbit is not locked).
 const char* planeDataHeader(PlaneKind kind);
 
 enum class PlaneRowsOutcome { written, failed, stopped };
 
+// The CSV lines of the pixels [first, end) of the whole grid, from finished
+// rows given in any order: each row is written as soon as those before it
+// are, and only rows still waiting for an earlier one are held.
+class PlaneRowsWriter {
+ public:
+  PlaneRowsWriter(const PlanePoint& point, const PixelGrid& grid, std::FILE* out, long long first, long long end);
+  // The rows of the grid that hold the pixels: [firstRow, endRow).
+  int firstRow() const { return firstRow_; }
+  int endRow() const { return endRow_; }
+  // Takes a finished row (rows outside the pixels are left); false once a
+  // write failed.
+  bool add(PlaneRow row);
+  bool failed() const { return failed_; }
+  // Every row of the pixels written.
+  bool complete() const { return !failed_ && nextRow_ >= endRow_; }
+
+ private:
+  bool write(const PlaneRow& r);
+
+  PixelGrid grid_;
+  std::FILE* out_;
+  long long first_, end_;
+  int firstRow_ = 0, endRow_ = 0, nextRow_ = 0;
+  int32_t denominators_ = 0;
+  bool tongues_ = false;
+  bool failed_ = false;
+  std::map<int, PlaneRow> waiting_;
+};
+
 // Writes the pixels [first, end) of the whole grid (width x height, row by
 // row from the top, each row left to right) as "x,y,value" lines, numbers
-// in their shortest form that reads back exactly. Rows are computed on
+// in their shortest form that reads back exactly (the tongues' with the
+// locked p and q after them). Rows are computed on
 // `threads` workers and written in order; the pace is looked at while they
 // come, and a stop ends the writing (what was written stays).
 PlaneRowsOutcome writePlaneRows(const PlanePoint& point, const PixelGrid& grid, std::FILE* out, long long first,

@@ -104,7 +104,8 @@ struct Entry {
 const char* const kKeys[] = {"map",        "formula", "nu",     "x-range",   "mu-range", "critical-point",
                              "plot",       "mu",      "omega",  "n",         "t",        "x0",
                              "bounds",     "axes",    "square", "critical",  "shade",    "color",
-                             "background", "pattern", "plane",  "transient", "averaged"};
+                             "background", "pattern", "plane",  "transient", "averaged", "denominators",
+                             "fit",        "scale"};
 
 bool isKey(std::string_view word) {
   for (const char* k : kKeys)
@@ -474,7 +475,8 @@ bool readDescription(Reader& r, PlotDescription& out) {
     d.xmn = b[0], d.xmx = b[1], d.ymn = b[2], d.ymx = b[3];
   }
   const std::pair<const char*, bool*> flags[] = {
-      {"axes", &d.axes}, {"square", &d.square}, {"critical", &d.critical}, {"shade", &d.shade}};
+      {"axes", &d.axes}, {"square", &d.square}, {"critical", &d.critical}, {"shade", &d.shade},
+      {"fit", &d.fit},   {"scale", &d.scale}};
   for (const auto& [key, flag] : flags) {
     if (r.has(key) && !r.onOff(key, *flag)) return false;
   }
@@ -494,6 +496,13 @@ bool readDescription(Reader& r, PlotDescription& out) {
     if (!r.whole("averaged", -1, d.plane.averaged, "-1 (t) or a whole number from 1")) return false;
     if (d.plane.averaged == 0) return r.fail("averaged", "expected -1 (t) or a whole number from 1, found '0'");
   }
+  if (r.has("denominators")) {
+    const char* expected = "a whole number from 1 to 1000";
+    if (!r.whole("denominators", 1, d.plane.denominators, expected)) return false;
+    if (d.plane.denominators > kMostDenominators)
+      return r.fail("denominators", std::string("expected ") + expected + ", found '" +
+                                        std::to_string(d.plane.denominators) + "'");
+  }
   if (d.formula) d.formula->mu = d.mu;
   out = std::move(d);
   return true;
@@ -506,8 +515,10 @@ bool PlotDescription::operator==(const PlotDescription& o) const {
   return family == o.family && plotType == o.plotType && sameBits(mu, o.mu) && sameBits(omega, o.omega) && n == o.n &&
          t == o.t && sameBits(x0, o.x0) && sameBits(xmn, o.xmn) && sameBits(xmx, o.xmx) && sameBits(ymn, o.ymn) &&
          sameBits(ymx, o.ymx) && axes == o.axes && square == o.square && critical == o.critical && shade == o.shade &&
+         fit == o.fit && scale == o.scale &&
          sameBits(color, o.color) && sameBits(background, o.background) && plane.pattern == o.plane.pattern &&
-         plane.transient == o.plane.transient && plane.averaged == o.plane.averaged && plane.kind == o.plane.kind;
+         plane.transient == o.plane.transient && plane.averaged == o.plane.averaged && plane.kind == o.plane.kind &&
+         plane.denominators == o.plane.denominators;
 }
 
 const char* familyName(int family) {
@@ -609,6 +620,11 @@ std::string toText(const PlotDescription& d) {
   line("transient", std::to_string(d.plane.transient));
   line("averaged", std::to_string(d.plane.averaged));
   line("plane", d.plane.kind == PlaneKind::tongues ? "tongues" : "lyapunov");
+  // Keys added since the first texts are written only when they differ from
+  // their defaults, so that a description that uses none reads as before.
+  if (d.plane.denominators != kDefaultDenominators) line("denominators", std::to_string(d.plane.denominators));
+  if (d.fit) line("fit", "on");
+  if (d.scale) line("scale", "on");
   return s;
 }
 

@@ -25,6 +25,11 @@ inline constexpr size_t kLongestPattern = 64;
 // A colour as OpenGL takes it: red, green, blue in 0..1.
 using Rgb = std::array<float, 3>;
 
+// The largest denominator q of a locked rotation number p/q that the
+// tongues look for, by default and at most.
+inline constexpr int32_t kDefaultDenominators = 50;
+inline constexpr int32_t kMostDenominators = 1000;
+
 // The parameter plane's settings; a count of -1 follows t (t/10 transient
 // steps, t averaged).
 struct PlaneDescription {
@@ -32,6 +37,7 @@ struct PlaneDescription {
   int32_t transient = -1;      // -1, or 0 and more
   int32_t averaged = -1;       // -1, or 1 and more
   PlaneKind kind = PlaneKind::lyapunov;
+  int32_t denominators = kDefaultDenominators;  // 1 to kMostDenominators
 };
 
 struct PlotDescription {
@@ -48,6 +54,8 @@ struct PlotDescription {
   bool square = false;
   bool critical = false;
   bool shade = false;
+  bool fit = false;    // the density's tallest bar reaches the view's top
+  bool scale = false;  // a frame with ticks and numbers around the content
   Rgb color = {0, 0, 1};
   Rgb background = {1, 1, 1};
   PlaneDescription plane;

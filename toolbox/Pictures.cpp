@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -146,8 +147,8 @@ void ClosePicture() {
   recordings().erase(port);
 }
 
-std::vector<char> EncodePNG(const void* rgba, int width, int height, int rowBytes) {
-  if (rgba == nullptr || width <= 0 || height <= 0 || rowBytes < 4LL * width) return {};
+std::vector<char> EncodePNG(const void* rgba, int width, int height, int rowBytes, int dotsPerInch) {
+  if (rgba == nullptr || width <= 0 || height <= 0 || rowBytes < 4LL * width || dotsPerInch <= 0) return {};
   // RGBA bytes are Qt's RGBA8888 on any byte order; not premultiplied, so
   // that translucent pixels keep their colour. Qt reads memory in place only
   // with 32-bit aligned rows, which are copied otherwise.
@@ -162,6 +163,12 @@ std::vector<char> EncodePNG(const void* rgba, int width, int height, int rowByte
       std::memcpy(image.scanLine(y), bytes + qsizetype(y) * rowBytes, size_t(width) * 4);
   }
   if (image.isNull()) return {};
+  // Only the resolution differs from a picture's: the pixels stay in place.
+  if (dotsPerInch != 96) {
+    const int perMetre = int(std::lround(dotsPerInch / 0.0254));
+    image.setDotsPerMeterX(perMetre);
+    image.setDotsPerMeterY(perMetre);
+  }
   const QByteArray png = encodePng(image);
   return std::vector<char>(png.constData(), png.constData() + png.size());
 }

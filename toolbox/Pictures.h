@@ -42,5 +42,6 @@ void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect,
 // The bytes of a PNG file of width x height pixels in memory: rows top
 // first, rowBytes bytes apart, 4 bytes a pixel in the order R, G, B, A (as
 // aglSetOffScreen's memory). The file is byte for byte the one a picture of
-// the same pixels holds. Empty when the sizes are wrong or memory ran out.
-std::vector<char> EncodePNG(const void* rgba, int width, int height, int rowBytes);
+// the same pixels holds; its pHYs chunk says dotsPerInch (96, a picture's,
+// unless given). Empty when the sizes are wrong or memory ran out.
+std::vector<char> EncodePNG(const void* rgba, int width, int height, int rowBytes, int dotsPerInch = 96);

@@ -58,7 +58,7 @@ TEST(CoreDataRows, EachTypeHasItsHeaderAndItsRowCount) {
   }
   core::PlotDescription tongues = core::defaultDescription(7, core::PlotType::plane, std::nullopt,
                                                            core::PlaneKind::tongues);
-  EXPECT_STREQ(core::dataHeader(tongues), "omega,mu,rotation") << "expected the tongues' header";
+  EXPECT_STREQ(core::dataHeader(tongues), "omega,mu,rotation,p,q") << "expected the tongues' header";
 }
 
 TEST(CoreDataRows, PartsJoinedAreTheWhole) {

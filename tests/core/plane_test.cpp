@@ -186,6 +186,74 @@ TEST(PlaneTongues, TheLiftCountsTurnsBeyondOne) {
   EXPECT_NEAR(found, 1.25, 1e-12) << "expected 1.25, found " << found;
 }
 
+TEST(PlaneTongues, ALockedOrbitGivesItsFractionWhateverTheStepsAveraged) {
+  // The mean advance is p/q exactly only when q divides the steps averaged;
+  // these counts are chosen so that it does not.
+  struct Case {
+    const char* name;
+    double omega, mu;
+    int32_t averaged;
+    long long p;
+    int32_t q;
+  };
+  const Case cases[] = {
+      {"0/1 below omega = mu/2pi", 0.1, 0.9, 1001, 0, 1},
+      {"0/1 below omega = mu/2pi, mu = 0.5", 0.07, 0.5, 997, 0, 1},
+      {"1/2 at omega = 0.5", 0.5, 0.9, 1001, 1, 2},
+      {"1/2 at omega = 0.5, mu = 0.6", 0.5, 0.6, 333, 1, 2},
+      {"1/3 inside its tongue at mu = 0.9", 0.35, 0.9, 1000, 1, 3},
+      {"1/3 inside its tongue, one step more", 0.35, 0.9, 1001, 1, 3},
+      {"2/3, the mirror of 1/3", 0.65, 0.9, 1000, 2, 3},
+      {"a rigid rotation by 3/10", 0.3, 0, 1001, 3, 10},
+      {"a rigid rotation by 5/4 turns", 1.25, 0, 1001, 5, 4},
+  };
+  for (const Case& c : cases) {
+    const core::PlanePoint p = tonguesOf(1000, c.averaged);
+    const double found = core::rotationNumberAt(p, c.omega, c.mu);
+    const double expected = double(c.p) / double(c.q);
+    EXPECT_EQ(found, expected) << c.name << ": expected exactly " << c.p << "/" << c.q << ", found " << found;
+    const core::LockedRatio ratio = core::lockedRatio(found, p.denominators);
+    EXPECT_TRUE(ratio.p == c.p && ratio.q == c.q)
+        << c.name << ": expected the fraction " << c.p << "/" << c.q << ", found " << ratio.p << "/" << ratio.q;
+  }
+}
+
+TEST(PlaneTongues, NoCycleUpToTheLargestDenominatorIsNoFraction) {
+  // The golden rotation has no period; a bound of 2 cannot see the 1/3
+  // cycle, so its mean advance over 1000 steps stays.
+  core::PlanePoint p = tonguesOf(1000, 1000);
+  const double golden = core::rotationNumberAt(p, 0.6180339887498949, 0);
+  EXPECT_NEAR(golden, 0.6180339887498949, 1e-12) << "expected the golden mean, found " << golden;
+  EXPECT_FALSE(core::lockedRatio(golden, p.denominators).locked())
+      << "expected no fraction for the golden mean, found q " << core::lockedRatio(golden, p.denominators).q;
+  p.denominators = 2;
+  const double third = core::rotationNumberAt(p, 0.35, 0.9);
+  EXPECT_NE(third, 1.0 / 3.0) << "expected the mean advance, not 1/3, with q up to 2";
+  EXPECT_NEAR(third, 1.0 / 3.0, 1e-2) << "expected about 1/3, found " << third;
+  EXPECT_FALSE(core::lockedRatio(third, p.denominators).locked()) << "expected no fraction with q up to 2";
+}
+
+TEST(PlaneTongues, LockedRatiosAreTheSmallestFractionsOfTheirValues) {
+  struct Case {
+    double rho;
+    int32_t denominators;
+    long long p;
+    int32_t q;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {0, 50, 0, 1},         {1, 50, 1, 1},          {0.5, 50, 1, 2},        {1.0 / 3, 50, 1, 3},
+      {4.0 / 6, 50, 2, 3},   {-0.25, 50, -1, 4},     {7.0 / 5, 50, 7, 5},    {2.0 / 51, 50, 0, 0},
+      {2.0 / 51, 51, 2, 51}, {0.3333, 50, 0, 0},     {1.0 / 3 + 1e-15, 50, 0, 0},
+      {nan, 50, 0, 0},       {1e300, 50, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const core::LockedRatio r = core::lockedRatio(c.rho, c.denominators);
+    EXPECT_TRUE(r.p == c.p && r.q == c.q) << "rho " << c.rho << " with q up to " << c.denominators << ": expected "
+                                          << c.p << "/" << c.q << ", found " << r.p << "/" << r.q;
+  }
+}
+
 TEST(PlaneTongues, OnlyTheCircleMapHasThem) {
   // A tongues point of another family has no rotation number to show.
   core::PlanePoint p = tonguesOf(0, 100);
@@ -421,7 +489,7 @@ std::string shortest(double v) {
 
 TEST(PlaneRows, ThePixelsFromFirstToEndInOrderInTheirShortestForm) {
   EXPECT_STREQ(core::planeDataHeader(core::PlaneKind::lyapunov), "a,b,lambda");
-  EXPECT_STREQ(core::planeDataHeader(core::PlaneKind::tongues), "omega,mu,rotation");
+  EXPECT_STREQ(core::planeDataHeader(core::PlaneKind::tongues), "omega,mu,rotation,p,q");
   struct Case {
     const char* name;
     core::PlanePoint point;
@@ -441,8 +509,12 @@ TEST(PlaneRows, ThePixelsFromFirstToEndInOrderInTheirShortestForm) {
     std::string expected;
     for (long long i = c.first; i < c.end; ++i) {
       const int row = int(i / c.grid.width), column = int(i % c.grid.width);
-      expected += shortest(c.grid.xAt(column)) + "," + shortest(c.grid.yAt(row)) + "," + shortest(values[size_t(i)]) +
-                  "\n";
+      expected += shortest(c.grid.xAt(column)) + "," + shortest(c.grid.yAt(row)) + "," + shortest(values[size_t(i)]);
+      if (c.point.kind == core::PlaneKind::tongues) {
+        const core::LockedRatio locked = core::lockedRatio(values[size_t(i)], c.point.denominators);
+        expected += "," + std::to_string(locked.p) + "," + std::to_string(locked.q);
+      }
+      expected += "\n";
     }
     NeverStop pace;
     core::PlaneRowsOutcome outcome;

@@ -109,6 +109,7 @@ PlotDescription randomDescription(Random& random) {
   }
   d.axes = random.chance(50), d.square = random.chance(50), d.critical = random.chance(50);
   d.shade = random.chance(50);
+  d.fit = random.chance(50), d.scale = random.chance(50);
   for (float& c : d.color) c = random.channel();
   for (float& c : d.background) c = random.channel();
   d.plane.pattern.clear();
@@ -116,6 +117,7 @@ PlotDescription randomDescription(Random& random) {
     d.plane.pattern += random.chance(50) ? 'A' : 'B';
   d.plane.transient = random.chance(30) ? -1 : random.count(0);
   d.plane.averaged = random.chance(30) ? -1 : random.count(1);
+  d.plane.denominators = random.chance(50) ? core::kDefaultDenominators : int32_t(1 + random.below(1000));
   return d;
 }
 

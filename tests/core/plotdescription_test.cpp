@@ -139,6 +139,17 @@ std::vector<RoundTrip> roundTrips() {
   plane.plane.transient = 2147483647;
   plane.plane.averaged = 2147483647;
   cases.push_back({"the longest pattern and counts", plane});
+  plane.plane.denominators = 1;
+  cases.push_back({"tongues locked on whole turns only", plane});
+  plane.plane.denominators = core::kMostDenominators;
+  cases.push_back({"tongues with the largest denominators", plane});
+
+  PlotDescription fitted = core::defaultDescription(1, PlotType::density);
+  fitted.fit = true;
+  cases.push_back({"a density fitted to the view", fitted});
+  fitted.scale = true;
+  fitted.fit = false;
+  cases.push_back({"a scale", fitted});
 
   PlotDescription extreme = core::defaultDescription(1, PlotType::density);
   extreme.mu = -kNaN;
@@ -286,6 +297,11 @@ TEST(PlotDescriptionText, RefusesWithTheLineAndKey) {
       {"no steps averaged", "vantor-plot 1\naveraged = 0\n", "line 2, averaged: expected -1 (t) or"},
       {"a transient below -1", "vantor-plot 1\ntransient = -2\n", "line 2, transient: expected -1"},
       {"an unknown plane", "vantor-plot 1\nplane = arnold\n", "line 2, plane: expected lyapunov or tongues"},
+      {"fit neither on nor off", "vantor-plot 1\nfit = yes\n", "line 2, fit: expected on or off, found 'yes'"},
+      {"no denominators", "vantor-plot 1\ndenominators = 0\n",
+       "line 2, denominators: expected a whole number from 1 to 1000, found '0'"},
+      {"too many denominators", "vantor-plot 1\n\ndenominators = 1001\n",
+       "line 3, denominators: expected a whole number from 1 to 1000, found '1001'"},
       {"a control character", "vantor-plot 1\nmu = 3\x01\n", "line 2: a control character"},
       {"a byte beyond ASCII", "vantor-plot 1\nformula = \"\xB5\"\n", "line 2: a byte that is not ASCII"},
       {"a NUL byte", std::string("vantor-plot 1\nmu = 3\0\n", 22), "line 2: a control character"},

@@ -27,6 +27,21 @@ menu "Plot" "Density"
 expect plot type density
 expect plot title "Logistic Map f=µ*x*(1-x), µ = 3.569946 n = 1 Density, x= (-0.050000,1.050000)"
 expect plot bounds -0.05 1.05 0 100
+# Scaled to fit, the tallest bar reaches the top of the view; the view stays.
+menu "Plot" "Scale Density to Fit"
+expect plot fit on
+menu "Plot"
+expect checks "Plot" "Density" "Axes" "Scale Density to Fit"
+expect plot bounds -0.05 1.05 0 100
+menu "Plot" "Scale Density to Fit"
+expect plot fit off
+# The scale is a flag of the plot that its pictures show.
+menu "Plot" "Show Scale"
+expect plot scale on
+menu "Plot"
+expect checks "Plot" "Density" "Axes" "Show Scale"
+menu "Plot" "Show Scale"
+expect plot scale off
 
 menu "Plot" "Lyapunov Exponent"
 expect plot type lyapunov

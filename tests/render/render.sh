@@ -38,7 +38,8 @@ d=$(differ window-bifurcation-shaded.png render-bifurcation-shaded.png)
 d=$(differ render-bifurcation.png render-bifurcation-shaded.png)
 [ "$d" != "0" ] || fail "expected the shaded picture to differ from the plain one, found them equal"
 
-"$vantor" render --plot exit-time --size 1388x1388 -o render-2x.png --data render.csv ||
+# Save Picture's 2x is render's 2x size at 192 dpi, its lines twice as thick.
+"$vantor" render --plot exit-time --size 1388x1388 --dpi 192 -o render-2x.png --data render.csv ||
   fail "expected the 2x render to succeed"
 [ -f saved-2x.png ] || fail "expected Save Picture As to add .png and write saved-2x.png, found: $(ls)"
 d=$(differ saved-2x.png render-2x.png)

@@ -280,4 +280,43 @@ TEST(PngOfAPlotTest, RgbaRowsGiveTheFileOfPictureRowsAsPng) {
   closeHiddenPlot(plot);
 }
 
+// The dots per metre of a PNG's pHYs chunk, read from its bytes; -1 when
+// it has none, or no metres.
+long long pngDotsPerMetre(const std::vector<char>& png) {
+  auto number = [&](size_t at) {
+    long long v = 0;
+    for (size_t k = 0; k < 4; ++k) v = v * 256 + (unsigned char)png[at + k];
+    return v;
+  };
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const long long length = number(at);
+    if (std::memcmp(png.data() + at + 4, "pHYs", 4) == 0 && length == 9 && at + 17 <= png.size()) {
+      const long long x = number(at + 8), y = number(at + 12);
+      return x == y && png[at + 16] == 1 ? x : -1;
+    }
+    at += size_t(length) + 12;
+  }
+  return -1;
+}
+
+TEST(PngResolutionTest, ThePhysChunkStatesTheDotsPerInchAndThePixelsStay) {
+  const unsigned char pixels[2 * 8] = {255, 0, 0, 255, 10, 20, 30, 255, 1, 2, 3, 255, 200, 100, 50, 255};
+  const std::vector<char> plain = EncodePNG(pixels, 2, 2, 8);
+  const struct {
+    int dpi;
+    long long perMetre;  // dpi / 0.0254, rounded
+  } cases[] = {{96, 3780}, {72, 2835}, {192, 7559}, {300, 11811}, {1200, 47244}};
+  for (const auto& c : cases) {
+    const std::vector<char> png = EncodePNG(pixels, 2, 2, 8, c.dpi);
+    EXPECT_EQ(pngDotsPerMetre(png), c.perMetre)
+        << c.dpi << " dpi: expected " << c.perMetre << " dots a metre, found " << pngDotsPerMetre(png);
+    const QImage a = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), int(png.size()), "PNG");
+    const QImage b = QImage::fromData(reinterpret_cast<const uchar*>(plain.data()), int(plain.size()), "PNG");
+    EXPECT_TRUE(a.convertToFormat(QImage::Format_RGBA8888) == b.convertToFormat(QImage::Format_RGBA8888))
+        << c.dpi << " dpi: expected the pixels of the 96 dpi file";
+  }
+  EXPECT_TRUE(EncodePNG(pixels, 2, 2, 8, 96) == plain) << "expected 96 dpi to be the picture's own file";
+  EXPECT_TRUE(EncodePNG(pixels, 2, 2, 8, 0).empty()) << "expected no file at 0 dpi";
+}
+
 }  // namespace

@@ -85,4 +85,45 @@ TEST(PlaneColor, RotationNumbersGoRoundACycle) {
   EXPECT_LT(highest - lowest, 60) << "expected an even lightness, found from " << lowest << " to " << highest;
 }
 
+TEST(PlaneColor, TonguesAreColouredByTheirDenominator) {
+  const PlaneRgb unlocked = denominatorColor(0);
+  const PlaneRgb grey{128, 128, 128};
+  for (int a = 1; a <= kHuedDenominators; ++a) {
+    for (int b = a + 1; b <= kHuedDenominators; ++b) {
+      EXPECT_GT(distance(denominatorColor(a), denominatorColor(b)), 60)
+          << "q = " << a << " and " << b << ": expected colours apart, found " << denominatorColor(a) << " and "
+          << denominatorColor(b);
+    }
+    EXPECT_GT(distance(denominatorColor(a), unlocked), 60)
+        << "q = " << a << ": expected apart from the unlocked grey, found " << denominatorColor(a);
+    EXPECT_GT(luma(unlocked), luma(denominatorColor(a))) << "expected the unlocked grey lighter than q = " << a;
+    EXPECT_LT(luma(denominatorColor(kHuedDenominators + 1)), luma(denominatorColor(a)))
+        << "expected q beyond the hues darker than q = " << a;
+  }
+  EXPECT_GT(distance(unlocked, grey), 60) << "expected the unlocked grey apart from not-a-number's";
+  for (int q = kHuedDenominators + 1; q < 60; ++q) {
+    EXPECT_LE(luma(denominatorColor(q + 1)), luma(denominatorColor(q)))
+        << "expected q = " << q + 1 << " no lighter than q = " << q;
+  }
+  EXPECT_LT(luma(denominatorColor(50)) + 30, luma(denominatorColor(9))) << "expected q = 50 clearly darker than 9";
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double rho;
+    int32_t denominators;
+    PlaneRgb expected;
+  } values[] = {
+      {0, 50, denominatorColor(1)},         {1.0 / 3, 50, denominatorColor(3)},
+      {2.0 / 7, 50, denominatorColor(7)},   {17.0 / 40, 50, denominatorColor(40)},
+      {1.0 / 3, 2, unlocked},               {0.3333, 50, unlocked},
+      {nan, 50, grey},
+  };
+  for (const auto& v : values) {
+    EXPECT_EQ(tonguesColor(v.rho, v.denominators), v.expected)
+        << "rho " << v.rho << " with q up to " << v.denominators << ": expected " << v.expected << ", found "
+        << tonguesColor(v.rho, v.denominators);
+  }
+  EXPECT_EQ(planeColor(PlaneKind::tongues, 0.5), denominatorColor(2)) << "expected the tongues' colours by default";
+}
+
 }  // namespace

@@ -144,4 +144,43 @@ TEST(PlaneDrawTest, EveryPixelShowsTheColourOfItsPointsValue) {
   EXPECT_GT(escaped, 0) << "expected some escaping orbits in [2, 5] x [2, 5], found none";
 }
 
+TEST(PlaneDrawTest, TonguesShowTheDenominatorsOfTheirLockedRotationNumbers) {
+  PlotSettings s;
+  s.family = 7;
+  s.type = planePlot;
+  s.planeKind = PlaneKind::tongues;
+  s.transient = 200;
+  s.averaged = 301;  // no multiple of 2 or 3: the locking alone makes them exact
+  s.axes = false;
+  PlotData* plot = openHiddenPlot(s, 40, 40);
+  ASSERT_NE(plot, nullptr) << "expected a hidden plot, found none";
+  std::string error;
+  ASSERT_TRUE(drawRows(*plot, 0, 40, error)) << error;
+  const QImage& image = GetWindowPort(plot->window())->image;
+  const core::PlanePoint point = planePointOf(*plot);
+  const core::PixelGrid grid = planeGridOf(*plot);
+  int wrong = 0;
+  for (int v = 0; v < 40; ++v) {
+    for (int h = 0; h < 40; ++h) {
+      const PlaneRgb c = tonguesColor(core::planeValueAt(point, grid.xAt(h), grid.yAt(v)), point.denominators);
+      const QRgb p = image.pixel(h, v);
+      wrong += qRed(p) != c.r || qGreen(p) != c.g || qBlue(p) != c.b;
+    }
+  }
+  // Pixels of known tongues at mu = 0.9 (row 4): omega 0.1, 0.35, 0.5.
+  const struct {
+    int h;
+    int q;
+  } known[] = {{4, 1}, {14, 3}, {20, 2}};
+  for (const auto& k : known) {
+    const PlaneRgb c = denominatorColor(k.q);
+    const QRgb p = image.pixel(k.h, 4);
+    EXPECT_TRUE(qRed(p) == c.r && qGreen(p) == c.g && qBlue(p) == c.b)
+        << "omega " << grid.xAt(k.h) << ": expected the colour of q = " << k.q << ", found "
+        << QColor(p).name().toStdString();
+  }
+  closeHiddenPlot(plot);
+  EXPECT_EQ(wrong, 0) << "expected every pixel in its denominator's colour, found " << wrong << " others";
+}
+
 }  // namespace

@@ -30,7 +30,7 @@ TEST(PlaneExportTest, RowsArePixelsWithTheirValues) {
     std::optional<PlaneKind> kind;
     const char* header;
   };
-  const Case cases[] = {{1, std::nullopt, "a,b,lambda"}, {7, PlaneKind::tongues, "omega,mu,rotation"}};
+  const Case cases[] = {{1, std::nullopt, "a,b,lambda"}, {7, PlaneKind::tongues, "omega,mu,rotation,p,q"}};
   for (const Case& c : cases) {
     PlotSettings s;
     s.family = c.family;

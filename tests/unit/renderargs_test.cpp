@@ -79,6 +79,31 @@ TEST(RenderArgsTest, GoodLinesGiveTheirRequest) {
          const std::array<float, 3> black{0, 0, 0};
          EXPECT_EQ(*r.settings.background, black) << "expected a black background";
        }},
+      {"--map circle --plot plane --plane tongues --denominators 12 --fit on --scale on -o a.png",
+       [](const RenderRequest& r) {
+         EXPECT_EQ(r.settings.denominators.value_or(-1), 12) << "expected q up to 12";
+         EXPECT_TRUE(r.settings.fit.value_or(false)) << "expected --fit on read";
+         EXPECT_TRUE(r.settings.scale.value_or(false)) << "expected --scale on read";
+       }},
+      {"-o a.png",
+       [](const RenderRequest& r) {
+         EXPECT_EQ(r.style.dotsPerInch, 96) << "expected 96 dpi by default";
+         EXPECT_EQ(r.style.lines, 1) << "expected lines a pixel wide by default";
+       }},
+      {"--dpi 300 -o a.png",
+       [](const RenderRequest& r) {
+         EXPECT_EQ(r.style.dotsPerInch, 300) << "expected 300 dpi";
+         EXPECT_EQ(r.style.lines, 300 / 96.0) << "expected the lines to follow the dpi, found " << r.style.lines;
+       }},
+      {"--scale-lines 2.5 --dpi 384 -o a.png",
+       [](const RenderRequest& r) {
+         EXPECT_EQ(r.style.dotsPerInch, 384) << "expected 384 dpi";
+         EXPECT_EQ(r.style.lines, 2.5) << "expected --scale-lines to win over --dpi, found " << r.style.lines;
+       }},
+      {"--dpi 72 -o a.png",
+       [](const RenderRequest& r) {
+         EXPECT_EQ(r.style.lines, 1) << "expected lines never thinner than a pixel, found " << r.style.lines;
+       }},
       {"--help", [](const RenderRequest& r) { EXPECT_TRUE(r.help) << "expected the help asked for"; }},
   };
   for (const GoodCase& c : cases) {
@@ -134,6 +159,17 @@ TEST(RenderArgsTest, BadLinesNameTheOptionAtFault) {
       {"--omega 0.3 -o a.png", "--omega"},
       {"--map cosine", "-o"},
       {"-o", "-o"},
+      {"--dpi 0 -o a.png", "--dpi"},
+      {"--dpi 100001 -o a.png", "--dpi"},
+      {"--dpi 9.5 -o a.png", "--dpi"},
+      {"--scale-lines 0.5 -o a.png", "--scale-lines"},
+      {"--scale-lines 17 -o a.png", "--scale-lines"},
+      {"--scale-lines nan -o a.png", "--scale-lines"},
+      {"--fit maybe -o a.png", "--fit"},
+      {"--scale 1 -o a.png", "--scale"},
+      {"--map circle --plot plane --plane tongues --denominators 0 -o a.png", "--denominators"},
+      {"--map circle --plot plane --plane tongues --denominators 1001 -o a.png", "--denominators"},
+      {"--map circle --plot plane --denominators 9 -o a.png", "--denominators"},
   };
   for (const auto& [line, option] : cases) {
     SCOPED_TRACE(line);

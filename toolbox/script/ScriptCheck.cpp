@@ -324,8 +324,14 @@ Check parseWindowProperty(Line& line) {
   if (property == "line" || property == "lines" || property == "contains" || property == "contents") {
     return parseTextProperty(selector, property, line);
   }
-  if (property == "axes" || property == "square" || property == "critical" || property == "shade") {
-    int item = property == "axes" ? 7 : property == "square" ? 8 : property == "critical" ? 9 : 10;
+  if (property == "axes" || property == "square" || property == "critical" || property == "shade" ||
+      property == "fit" || property == "scale") {
+    int item = property == "axes"       ? 7
+               : property == "square"   ? 8
+               : property == "critical" ? 9
+               : property == "shade"    ? 10
+               : property == "fit"      ? 21
+                                        : 22;
     std::string state = line.word("on or off");
     if (!line.failed() && state != "on" && state != "off") line.fail("expected on or off, found " + state);
     bool on = state == "on";
