@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/families.h"
+#include "core/sweeps.h"
 #include "core/view.h"
 #include "toolbox/Carbon.h"
 
@@ -170,7 +171,9 @@ class FamilyMap : public Map {
   }
   double f(double y) override { return core::stepPower<F>(y, mu, omega, n); }
   double df(double x) override {
-    return core::lyapunovMean<F>(x, mu, omega, n, [](SInt32 k) { return lyapunovStopRequested(k); });
+    // The sweep's own average: the product of the slopes.
+    core::FamilySteps<F> steps{omega};
+    return core::lyapunovByProduct(steps, x, mu, n, [](SInt32 k) { return lyapunovStopRequested(k); });
   }
   double xCrit() override { return F::critical(mu); }
   double step(double x, double m) const override { return F::step(x, m, omega); }

@@ -1,9 +1,12 @@
 // Bitmap fonts of the plot contexts: 256 display lists per font, one per
-// character code. Font 0 is the text font, font 1 the symbol font whose Latin
+// character code, each built when its character is first drawn. Font 0 is the text font, font 1 the symbol font whose Latin
 // letters draw Greek ones.
 #include "aglFonts.h"
 
+#include <algorithm>
+#include <bitset>
 #include <cmath>
+#include <vector>
 
 // The bases of the current plot's fonts; PlotData::setDrawable sets them for
 // its own context. A base of 0 marks a font that could not be built.
@@ -25,14 +28,38 @@ constexpr GLint kFontSize = 12;
 
 }  // namespace
 
+namespace {
+
+// A font's lists in one context, each built when its character is first
+// drawn: a plot shows a dozen or so of the 256.
+struct FontLists {
+  AGLContext ctx;
+  GLuint base;
+  GLint fontID;
+  GLint size;
+  std::bitset<256> built;
+};
+
+std::vector<FontLists>& fontLists() {
+  static std::vector<FontLists> lists;
+  return lists;
+}
+
+}  // namespace
+
 void createFonts(double scale) {
   AGLContext ctx = aglGetCurrentContext();
   const GLint size = GLint(std::lround(kFontSize * scale));
-  for (int i = 0; i < 2; ++i) gFont[i] = buildFontGL(ctx, fontNumberFor(kFontNames[i]), normal, size);
+  for (int i = 0; i < 2; ++i) {
+    gFont[i] = glGenLists(256);
+    if (gFont[i] != 0) fontLists().push_back(FontLists{ctx, gFont[i], GLint(fontNumberFor(kFontNames[i])), size, {}});
+  }
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 void prepareFonts() {
-  for (const char* name : kFontNames) aglPrepareFont(fontNumberFor(name), normal, kFontSize, 0, 256);
+  // The fonts' files and metrics alone: the glyphs come when drawn.
+  for (const char* name : kFontNames) aglPrepareFont(fontNumberFor(name), normal, kFontSize, 0, 0);
 }
 
 GLuint buildFontGL(AGLContext ctx, GLint fontID, Style face, GLint size) {
@@ -46,8 +73,10 @@ GLuint buildFontGL(AGLContext ctx, GLint fontID, Style face, GLint size) {
 }
 
 void deleteFonts() {
+  AGLContext ctx = aglGetCurrentContext();
   for (GLuint& base : gFont) {
     if (base != 0) glDeleteLists(base, 256);
+    std::erase_if(fontLists(), [&](const FontLists& f) { return f.ctx == ctx && f.base == base; });
     base = 0;
   }
 }
@@ -56,7 +85,14 @@ void deleteFonts() {
 // would run lists of the other font.
 void drawCharacter(char c, int font) {
   if (font < 0 || font > 1 || gFont[font] == 0) return;
-  glCallList(gFont[font] + static_cast<unsigned char>(c));
+  const auto code = static_cast<unsigned char>(c);
+  AGLContext ctx = aglGetCurrentContext();
+  for (FontLists& f : fontLists()) {
+    if (f.ctx != ctx || f.base != gFont[font] || f.built[code]) continue;
+    if (aglUseFont(ctx, f.fontID, normal, f.size, code, 1, GLint(f.base + code))) f.built[code] = true;
+    break;
+  }
+  glCallList(gFont[font] + code);
 }
 
 void drawPStringGL(unsigned char* pstrOut, int font) {

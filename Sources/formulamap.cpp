@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/mapstate.h"
+#include "core/sweeps.h"
 
 formulaMap::formulaMap(const FormulaDefinition& definition) : definition_(definition) {
   formula::Error error;
@@ -37,10 +38,11 @@ double formulaMap::step(double x, double m) const { return stepper().step(x, m);
 double formulaMap::slope(double x, double m) const { return stepper().slope(x, m); }
 
 // The mean of log|f'| over the n points after x, as the built-in families
-// take it, with the formula's exact derivative (the core's loop).
+// take it, with the formula's exact derivative (the core's loop, the sweep's
+// product of the slopes).
 double formulaMap::df(double x) {
   core::ProgramSteps steps{step_, definition_.nu};
-  return steps.lyapunov(x, mu, n, [](SInt32 k) { return lyapunovStopRequested(k); });
+  return core::lyapunovByProduct(steps, x, mu, n, [](SInt32 k) { return lyapunovStopRequested(k); });
 }
 
 double formulaMap::xCrit() {

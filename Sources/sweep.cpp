@@ -1,15 +1,10 @@
 // The pace of long computations in the application.
 #include "sweep.h"
 
+#include "core/cpustate.h"
 #include "events.h"
 
-void clearUpperVectorState() {
-#if defined(__x86_64__)
-  static const bool avx = __builtin_cpu_supports("avx");
-  // vzeroupper keeps the low 128 bits, which is all the SSE code uses.
-  if (avx) asm volatile("vzeroupper");
-#endif
-}
+void clearUpperVectorState() { core::clearUpperVectorState(); }
 
 core::MapState mapStateOf(const Map& m) {
   core::MapState s;

@@ -1,11 +1,17 @@
 // The parameter plane's numbers and the worker threads that compute them.
 #include "core/plane.h"
 
+#include <bit>
 #include <charconv>
 #include <chrono>
 #include <map>
 #include <numeric>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/cpustate.h"
 #include "core/mapstate.h"
 
 namespace core {
@@ -23,6 +29,37 @@ struct InlineSteps {
   double omega;
   double step(double x, double m) const { return F::step(x, m, omega); }
   double slope(double x, double m) const { return F::slope(x, m, omega); }
+  double slopeAndNext(double x, double m, double& next) const {
+    next = F::step(x, m, omega);
+    return F::slope(x, m, omega);
+  }
+};
+
+// The tent map's two branches both computed and one chosen without a jump:
+// its chaotic orbits take either at random, which a jump mispredicts half
+// the time. The same value as Tent::step, bit for bit (not-a-number takes
+// the right branch in both).
+template <>
+struct InlineSteps<Tent> {
+  static constexpr bool kEscapeShowsInSlope = Tent::kEscapeShowsInSlope;
+  double omega;
+  static double step(double x, double m) {
+    const double left = x * m, right = m * (1 - x);
+#if defined(__SSE2__)
+    const __m128d xs = _mm_set_sd(x);
+    const __m128d takeLeft = _mm_cmplt_sd(xs, _mm_set_sd(0.5));
+    return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(takeLeft, _mm_set_sd(left)), _mm_andnot_pd(takeLeft, _mm_set_sd(right))));
+#else
+    const uint64_t takeLeft = -uint64_t(x < 0.5);
+    return std::bit_cast<double>((std::bit_cast<uint64_t>(left) & takeLeft) |
+                                 (std::bit_cast<uint64_t>(right) & ~takeLeft));
+#endif
+  }
+  double slope(double x, double m) const { return Tent::slope(x, m, omega); }
+  double slopeAndNext(double x, double m, double& next) const {
+    next = step(x, m);
+    return Tent::slope(x, m, omega);
+  }
 };
 
 // Any other family's (a formula's) through the thread's own stepper.
@@ -31,7 +68,55 @@ struct StepperSteps {
   Stepper& stepper;
   double step(double x, double m) const { return stepper.step(x, m); }
   double slope(double x, double m) const { return stepper.slope(x, m); }
+  double slopeAndNext(double x, double m, double& next) const {
+    next = stepper.step(x, m);
+    return stepper.slope(x, m);
+  }
 };
+
+// A formula's, through a program of its own: the value and the slope from
+// one evaluation with the derivative, which gives the value the plain
+// evaluation does, bit for bit, as the stepper's step and slope give them.
+struct FormulaSteps {
+  static constexpr bool kEscapeShowsInSlope = false;
+  formula::Program program;
+  double nu;
+  double step(double x, double m) {
+    program.setParameters(m, nu);
+    return program(x);
+  }
+  double slopeAndNext(double x, double m, double& next) {
+    program.setParameters(m, nu);
+    double derivative = 0;
+    next = program.withDerivative(x, derivative);
+    return std::fabs(derivative);
+  }
+};
+
+bool stepsFormula(const Stepper& s) {
+  return s.family() != nullptr && s.family()->step == nullptr && s.family()->slope == nullptr && !s.program().empty();
+}
+
+// Runs the row's points through lanes of steps, kPlaneLanes at a time; the
+// last group's spare lanes repeat its last point.
+template <class Steps>
+void rowThroughLanes(Steps& s, const PlanePoint& p, const double* a, double b, int count, double* out,
+                     const std::atomic<bool>* stop) {
+  constexpr int L = kPlaneLanes;
+  for (int first = 0; first < count; first += L) {
+    double as[L], bs[L], values[L];
+    for (int l = 0; l < L; ++l) {
+      as[l] = a[std::min(first + l, count - 1)];
+      bs[l] = b;
+    }
+    lyapunovLanesWith(s, p, as, bs, values, stop);
+    for (int l = 0; l < L && first + l < count; ++l) out[first + l] = values[l];
+    if (stopped(stop)) {
+      std::fill(out + std::min(first + L, count), out + count, kNaN);
+      return;
+    }
+  }
+}
 
 bool stepsCircle(const Stepper& s) { return s.family() != nullptr && s.family()->number == Circle::kNumber; }
 
@@ -84,6 +169,24 @@ double lyapunovAt(const PlanePoint& p, Stepper& stepper, double a, double b, con
       }))
     return value;
   return lyapunovWith(StepperSteps{stepper}, p, a, b, stop);
+}
+
+void lyapunovRow(const PlanePoint& p, Stepper& stepper, const double* a, double b, int count, double* out,
+                 const std::atomic<bool>* stop) {
+  if (count <= 0) return;
+  const int number = stepper.family() != nullptr ? stepper.family()->number : 0;
+  if (withFamily(number, [&](auto family) {
+        InlineSteps<decltype(family)> steps{stepper.omega()};
+        rowThroughLanes(steps, p, a, b, count, out, stop);
+      }))
+    return;
+  if (stepsFormula(stepper)) {
+    FormulaSteps steps{stepper.program(), stepper.omega()};
+    rowThroughLanes(steps, p, a, b, count, out, stop);
+    return;
+  }
+  StepperSteps steps{stepper};
+  rowThroughLanes(steps, p, a, b, count, out, stop);
 }
 
 double lyapunovAt(const PlanePoint& p, double a, double b, const std::atomic<bool>* stop) {
@@ -235,6 +338,7 @@ void PlaneRunner::stop() { stop_.store(true, std::memory_order_relaxed); }
 void PlaneRunner::work() {
   // The thread's own steps: a formula's program is not shared.
   Stepper stepper = point_.steps;
+  std::vector<double> a(size_t(std::max(grid_.width, 0)));
   for (;;) {
     const int i = next_.fetch_add(1, std::memory_order_relaxed);
     if (i >= count_ || stop_.load(std::memory_order_relaxed)) break;
@@ -242,15 +346,18 @@ void PlaneRunner::work() {
     row.row = grid_.firstRow + i;
     row.values.resize(size_t(std::max(grid_.width, 0)));
     const double y = grid_.yAt(row.row);
-    bool complete = true;
-    for (int c = 0; c < grid_.width; ++c) {
-      row.values[size_t(c)] = planeValueAt(point_, stepper, grid_.xAt(c), y, &stop_);
-      if (stop_.load(std::memory_order_relaxed)) {
-        complete = false;  // a value given up on would show as not-a-number
-        break;
-      }
+    // The thread's registers may come with the upper vector state of the
+    // thread that started it, or of whatever ran on it in between.
+    clearUpperVectorState();
+    if (point_.kind == PlaneKind::lyapunov) {
+      for (int c = 0; c < grid_.width; ++c) a[size_t(c)] = grid_.xAt(c);
+      lyapunovRow(point_, stepper, a.data(), y, grid_.width, row.values.data(), &stop_);
+    } else {
+      for (int c = 0; c < grid_.width && !stop_.load(std::memory_order_relaxed); ++c)
+        row.values[size_t(c)] = planeValueAt(point_, stepper, grid_.xAt(c), y, &stop_);
     }
-    if (!complete) break;
+    // A value given up on would show as not-a-number.
+    if (stop_.load(std::memory_order_relaxed)) break;
     std::lock_guard<std::mutex> lock(mutex_);
     finished_.push_back(std::move(row));
     ready_.notify_one();

@@ -185,6 +185,138 @@ double lyapunovWith(const Steps& s, const PlanePoint& p, double a, double b, con
   return (std::log(product) + double(exponent) * std::log(2.0)) / double(p.averaged);
 }
 
+// ---- several points at once ----
+//
+// A point's orbit is one long chain of dependent steps, each waiting on the
+// last. lyapunovLanesWith() advances kPlaneLanes points side by side, so
+// that the processor overlaps their chains; each lane does exactly the
+// arithmetic lyapunovWith() does for its point alone, so the values are the
+// same bit for bit. Steps here also has slopeAndNext(x, m, next): the slope
+// at x with m, and f(x) with m into next. The next step starts at the point
+// where the slope was just taken, with the same parameter, so a formula
+// evaluates its program once a step for both.
+
+inline constexpr int kPlaneLanes = 4;
+
+template <class Steps, int L>
+void lyapunovLanesWith(Steps& s, const PlanePoint& p, const double (&a)[L], const double (&b)[L], double (&out)[L],
+                       const std::atomic<bool>* stop) {
+  using namespace planeloop;
+  const int length = std::clamp(int(p.pattern.size()), 1, int(kLongestPattern));
+  double mus[kLongestPattern][L];
+  for (int k = 0; k < length; ++k) {
+    const bool isB = k < int(p.pattern.size()) && p.pattern[size_t(k)] == 'B';
+    for (int l = 0; l < L; ++l) mus[k][l] = isB ? b[l] : a[l];
+  }
+  double x[L], next[L], product[L];
+  long long exponent[L];
+  bool live[L];
+  for (int l = 0; l < L; ++l) {
+    x[l] = p.x0;
+    next[l] = 0;
+    product[l] = 1;
+    exponent[l] = 0;
+    live[l] = true;
+    out[l] = kNaN;
+  }
+  // A lane whose value is known follows a live one from then on, step for
+  // step, so that it costs nothing on the slow path of its own; false when
+  // no lane is live.
+  auto follow = [&]() {
+    int source = -1;
+    for (int l = 0; l < L && source < 0; ++l)
+      if (live[l]) source = l;
+    if (source < 0) return false;
+    for (int l = 0; l < L; ++l) {
+      if (live[l]) continue;
+      x[l] = x[source];
+      next[l] = next[source];
+      product[l] = product[source];
+      exponent[l] = exponent[source];
+      for (int k = 0; k < length; ++k) mus[k][l] = mus[k][source];
+    }
+    return true;
+  };
+  int k = 0;
+  for (int32_t done = 0; done < p.transient;) {
+    const int32_t block = std::min(kStepsPerLook, p.transient - done);
+    for (int32_t i = 0; i < block; ++i) {
+      bool escaped = false;
+#pragma GCC unroll 8
+      for (int l = 0; l < L; ++l) {
+        x[l] = s.step(x[l], mus[k][l]);
+        escaped |= !(x[l] - x[l] == 0);
+      }
+      if (++k == length) k = 0;
+      if (escaped) {
+        for (int l = 0; l < L; ++l)
+          if (!(x[l] - x[l] == 0)) live[l] = false;  // its value stays not-a-number
+        if (!follow()) return;
+      }
+    }
+    done += block;
+    if (stopped(stop)) return;
+  }
+  if (p.averaged <= 0) return;
+  for (int l = 0; l < L; ++l) next[l] = s.step(x[l], mus[k][l]);
+  for (int32_t done = 0; done < p.averaged;) {
+    const int32_t block = std::min(kStepsPerLook, p.averaged - done);
+    for (int32_t i = 0; i < block; ++i) {
+      if (++k == length) k = 0;
+      double d[L], q[L];
+      bool inBounds = true;
+#pragma GCC unroll 8
+      for (int l = 0; l < L; ++l) {
+        x[l] = next[l];
+        d[l] = s.slopeAndNext(x[l], mus[k][l], next[l]);
+        q[l] = product[l] * d[l];
+        // & rather than &&: no jump a lane.
+        inBounds &= (q[l] > kSmallProduct) & (q[l] < kLargeProduct) & (Steps::kEscapeShowsInSlope || x[l] - x[l] == 0);
+      }
+      if (inBounds) {
+#pragma GCC unroll 8
+        for (int l = 0; l < L; ++l) product[l] = q[l];
+        continue;
+      }
+      bool ended = false;
+      for (int l = 0; l < L; ++l) {
+        if (q[l] > kSmallProduct && q[l] < kLargeProduct && (Steps::kEscapeShowsInSlope || x[l] - x[l] == 0)) {
+          product[l] = q[l];
+          continue;
+        }
+        double value = 0;
+        if (!(x[l] - x[l] == 0) || std::isnan(d[l])) {
+          value = kNaN;
+        } else if (d[l] == 0) {
+          value = -std::numeric_limits<double>::infinity();
+        } else if (std::isinf(d[l])) {
+          value = std::numeric_limits<double>::infinity();
+        } else {
+          int pe = 0, de = 0;
+          const double pm1 = std::frexp(product[l], &pe);
+          const double dm = std::frexp(d[l], &de);
+          product[l] = pm1 * dm;
+          exponent[l] += (long long)pe + de;
+          continue;
+        }
+        if (live[l]) out[l] = value;
+        live[l] = false;
+        ended = true;
+      }
+      if (ended && !follow()) return;
+    }
+    done += block;
+    if (stopped(stop)) return;  // the live lanes stay not-a-number
+  }
+  for (int l = 0; l < L; ++l)
+    if (live[l]) out[l] = (std::log(product[l]) + double(exponent[l]) * std::log(2.0)) / double(p.averaged);
+}
+
+// The exponents of `count` points of one row, (a[i], b) each, into out;
+// several at a time. Equal bit for bit to lyapunovAt() point by point.
+void lyapunovRow(const PlanePoint& p, Stepper& stepper, const double* a, double b, int count, double* out,
+                 const std::atomic<bool>* stop = nullptr);
+
 // ---- the worker threads ----
 
 // One finished row.

@@ -7,7 +7,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "core/grid.h"
@@ -186,6 +189,103 @@ bool densitySweep(const MapState& m, const PixelGrid& g, Pace& pace, std::vector
   return done;
 }
 
+// ---- the Lyapunov average as a product ----
+//
+// The sum of log |f'| over an orbit is the logarithm of the product of the
+// slopes: the product is kept with its binary exponent apart (renormalised
+// with frexp when it nears the ends of the doubles) and one logarithm is
+// taken at the end, instead of one a step. Slopes whose logarithm is not
+// finite (0, infinite, not-a-number) are summed as logarithms apart, as the
+// sum of logarithms has them: once there is one, it is the sum.
+
+class LogSum {
+ public:
+  void add(double slope) {
+    const double q = product_ * slope;
+    if (q > 0x1p-900 && q < 0x1p900) {
+      product_ = q;
+      return;
+    }
+    addSlowly(slope);
+  }
+  double sum() const {
+    if (special_) return specialSum_;
+    return std::log(product_) + double(exponent_) * 0.6931471805599453;
+  }
+
+ private:
+  void addSlowly(double slope) {
+    if (!(slope > 0) || std::isinf(slope)) {
+      specialSum_ += std::log(slope);
+      special_ = true;
+      return;
+    }
+    int pe = 0, se = 0;
+    const double pm = std::frexp(product_, &pe);
+    const double sm = std::frexp(slope, &se);
+    product_ = pm * sm;  // in [1/4, 1)
+    exponent_ += (long long)pe + se;
+  }
+
+  double product_ = 1;
+  long long exponent_ = 0;
+  double specialSum_ = 0;
+  bool special_ = false;
+};
+
+// The exponent lyapunovMean() takes (the mean of the terms at the n points
+// after x; stop(k) after the k-th term may end it with the mean so far),
+// through the product of the slopes: equal to the sum of the terms to
+// rounding.
+template <class F, class Stop>
+double lyapunovByProduct(FamilySteps<F>& steps, double x, double mu, int32_t n, Stop&& stop) {
+  const double w = steps.omega;
+  if constexpr (F::kConstantTerm) {
+    return F::term(x, mu, w);
+  } else if constexpr (std::is_same_v<F, Exponential>) {
+    // Its term keeps the exponential's logarithm as the exponent itself, so
+    // that it stays finite where exp overflows; that part is a plain sum.
+    LogSum logs;
+    double exponents = 0;
+    for (int32_t k = 0; k < n; ++k) {
+      x = F::step(x, mu, w);
+      logs.add(std::fabs(1 + mu * x));
+      exponents += mu * (1 - x);
+      if (stop(k)) return meanOver(logs.sum() - exponents, k + 1);
+    }
+    return meanOver(logs.sum() - exponents, n);
+  } else {
+    LogSum logs;
+    for (int32_t k = 0; k < n; ++k) {
+      x = F::step(x, mu, w);
+      logs.add(F::slope(x, mu, w));
+      if (stop(k)) return meanOver(logs.sum(), k + 1);
+    }
+    return meanOver(logs.sum(), n);
+  }
+}
+
+template <class Stop>
+double lyapunovByProduct(ProgramSteps& steps, double x, double mu, int32_t n, Stop&& stop) {
+  if (n <= 0) return std::numeric_limits<double>::quiet_NaN();
+  steps.program.setParameters(mu, steps.nu);
+  x = steps.program(x);
+  LogSum logs;
+  for (int32_t k = 0; k < n; ++k) {
+    double slope = 0;
+    const double next = steps.program.withDerivative(x, slope);
+    logs.add(std::fabs(slope));
+    if (stop(k)) return logs.sum() / (k + 1);
+    x = next;
+  }
+  return logs.sum() / n;
+}
+
+template <class Stop>
+double lyapunovByProduct(IdentitySteps& steps, double x, double mu, int32_t n, Stop&& stop) {
+  return steps.lyapunov(x, mu, n, stop);
+}
+
 // The Lyapunov sweep: µ is the column's x; at each column the exponent
 // averaged over t single steps from x0. Columns go right to left when
 // `leftward`. Sink:
@@ -200,7 +300,7 @@ bool lyapunovSweep(const MapState& m, const PixelGrid& g, bool leftward, Pace& p
     for (int i = 0; i < g.width; ++i) {
       const int k = leftward ? g.width - 1 - i : i;
       const double mu = g.xAt(k);
-      const double lambda = steps.lyapunov(m.x0, mu, m.t, stop);
+      const double lambda = lyapunovByProduct(steps, m.x0, mu, m.t, stop);
       if (pace.look()) {
         done = false;
         return;

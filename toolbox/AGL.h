@@ -40,9 +40,13 @@ enum { AGL_NO_ERROR = 0, AGL_BAD_ATTRIBUTE = 10000, AGL_BAD_CONTEXT = 10004, AGL
 // call that needs OpenGL waits for it. Loading Mesa takes tens of
 // milliseconds, which a program can spend on other work.
 void aglBeginSetUp();
-// Rasterises the glyphs that aglUseFont will need for these codes, ahead of
-// it and without a context. Returns GL_FALSE for codes out of range.
+// Loads the font and rasterises the glyphs that aglUseFont will need for
+// these codes (none for a count of 0), ahead of it and without a context.
+// Returns GL_FALSE for codes out of range.
 GLboolean aglPrepareFont(GLint fontID, Style face, GLint size, GLint first, GLint count);
+// The glyphs rasterised so far in this process (each font, size and face's
+// glyph once).
+int aglRasterisedGlyphCount();
 AGLPixelFormat aglChoosePixelFormat(const AGLDevice* gdevs, GLint ndev, const GLint* attribs);
 void aglDestroyPixelFormat(AGLPixelFormat pix);
 AGLContext aglCreateContext(AGLPixelFormat pix, AGLContext share);

@@ -55,16 +55,25 @@ class TightUnpack {
 // takes a noticeable time, so each glyph is kept once made.
 class GlyphCache {
  public:
+  // Loads the font (its file and metrics) without rasterising a glyph.
+  void load(short fontID, short size, Style face) {
+    FontGlyphs& font = fonts_[{fontID, size, face}];
+    if (font.qfont) return;
+    font.qfont = tb::agl::glyphFont(fontID, size, face);
+    (void)QFontMetrics(*font.qfont).height();
+  }
   const tb::agl::GlyphBitmap& glyph(short fontID, short size, Style face, unsigned char code) {
     FontGlyphs& font = fonts_[{fontID, size, face}];
     std::optional<tb::agl::GlyphBitmap>& slot = font.glyphs[code];
     if (!slot) {
+      ++rasterised_;
       if (!font.qfont) font.qfont = tb::agl::glyphFont(fontID, size, face);
       const char32_t character = tb::agl::glyphCharacter(fontID, code);
       slot = character != 0 ? tb::agl::rasteriseGlyph(*font.qfont, character) : tb::agl::GlyphBitmap{};
     }
     return *slot;
   }
+  int rasterised() const { return rasterised_; }
 
  private:
   struct FontGlyphs {
@@ -72,6 +81,7 @@ class GlyphCache {
     std::array<std::optional<tb::agl::GlyphBitmap>, 256> glyphs;
   };
   std::map<std::tuple<short, short, Style>, FontGlyphs> fonts_;
+  int rasterised_ = 0;
 };
 
 GlyphCache& glyphCache() {
@@ -156,12 +166,15 @@ GLboolean aglPrepareFont(GLint fontID, Style face, GLint size, GLint first, GLin
     tb::agl::setError(AGL_BAD_ATTRIBUTE);
     return GL_FALSE;
   }
+  glyphCache().load(short(fontID), short(size), face);
   for (GLint i = 0; i < count; ++i) {
     const unsigned char code = uchar(first + i);
     if (tb::agl::glyphCharacter(short(fontID), code) != 0) glyphCache().glyph(short(fontID), short(size), face, code);
   }
   return GL_TRUE;
 }
+
+int aglRasterisedGlyphCount() { return glyphCache().rasterised(); }
 
 GLboolean aglUseFont(AGLContext ctx, GLint fontID, Style face, GLint size, GLint first, GLint count, GLint base) {
   if (!tb::agl::isLiveContext(ctx)) {

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "Memory.h"
+#include "PngEncoder.h"
 #include "internal/Pictures.h"
 #include "internal/Port.h"
 
@@ -59,13 +60,12 @@ void paintInto(GrafPtr port, Draw draw) {
 }
 
 QByteArray encodePng(const QImage& image) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  // Quality 80 is zlib level 1: a plot's flat colours pack nearly as well
-  // as at the default level, in a fraction of the time.
-  image.save(&buffer, "PNG", 80);
-  return png;
+  // Not premultiplied, as the file holds it.
+  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+  if (rgba.isNull()) return {};
+  const std::vector<char> png =
+      tb::encodePngRows(rgba.constBits(), rgba.width(), rgba.height(), size_t(rgba.bytesPerLine()));
+  return QByteArray(png.data(), qsizetype(png.size()));
 }
 
 }  // namespace
@@ -149,28 +149,7 @@ void ClosePicture() {
 
 std::vector<char> EncodePNG(const void* rgba, int width, int height, int rowBytes, int dotsPerInch) {
   if (rgba == nullptr || width <= 0 || height <= 0 || rowBytes < 4LL * width || dotsPerInch <= 0) return {};
-  // RGBA bytes are Qt's RGBA8888 on any byte order; not premultiplied, so
-  // that translucent pixels keep their colour. Qt reads memory in place only
-  // with 32-bit aligned rows, which are copied otherwise.
-  const auto* bytes = static_cast<const uchar*>(rgba);
-  QImage image;
-  if (rowBytes % 4 == 0 && reinterpret_cast<quintptr>(bytes) % 4 == 0) {
-    image = QImage(bytes, width, height, rowBytes, QImage::Format_RGBA8888);
-  } else {
-    image = QImage(width, height, QImage::Format_RGBA8888);
-    if (image.isNull()) return {};
-    for (int y = 0; y < height; ++y)
-      std::memcpy(image.scanLine(y), bytes + qsizetype(y) * rowBytes, size_t(width) * 4);
-  }
-  if (image.isNull()) return {};
-  // Only the resolution differs from a picture's: the pixels stay in place.
-  if (dotsPerInch != 96) {
-    const int perMetre = int(std::lround(dotsPerInch / 0.0254));
-    image.setDotsPerMeterX(perMetre);
-    image.setDotsPerMeterY(perMetre);
-  }
-  const QByteArray png = encodePng(image);
-  return std::vector<char>(png.constData(), png.constData() + png.size());
+  return tb::encodePngRows(static_cast<const unsigned char*>(rgba), width, height, size_t(rowBytes), {}, dotsPerInch);
 }
 
 void KillPicture(PicHandle pic) {

@@ -355,6 +355,98 @@ TEST(PlaneRunner, ATypedFormulaGivesTheBuiltInPlaneOnEveryThread) {
       << "expected two formulas to give their own exponents, found the same";
 }
 
+bool sameValue(double a, double b) { return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A row is computed several points at a time; every point must still get
+// the value it has alone, bit for bit, wherever its neighbours escape, end
+// at a zero slope or renormalise, and at every row length.
+TEST(PlaneRow, SeveralPointsAtOnceGiveEachPointsOwnValue) {
+  struct Case {
+    const char* name;
+    core::Stepper steps;
+    const char* pattern;
+    int32_t transient, averaged;
+    double b;
+    std::vector<double> as;
+  };
+  const std::vector<Case> cases = {
+      // a = 2 with b = 2 sits on the critical point (-inf); 4.5 escapes in
+      // the transient, 5 in the average; the others live.
+      {"logistic", stepsOf(kLogistic), "AB", 20, 300, 2, {3.9, 2, 4.5, 3.2, 5, 3.5699456, 2.2}},
+      {"logistic, escapes only", stepsOf(kLogistic), "AB", 0, 300, 5, {5, 6, 7, 8, 9}},
+      {"logistic, one point", stepsOf(kLogistic), "A", 10, 100, 0, {3.7}},
+      // Slopes of 1e-200 renormalise every step or two; 3 leaves the doubles
+      // with a finite slope.
+      {"tent", stepsOf(kTent), "AAB", 0, 500, 1e-200, {1e-200, 1.5, 3, 1.9, 1e200, 0.7}},
+      {"cosine", stepsOf(core::Cosine::kNumber), "ABBA", 30, 400, 2.9, {0, 0.3, 1.7, 2.2, 3.1, 3.14159}},
+      {"exponential", stepsOf(core::Exponential::kNumber), "AB", 30, 400, -2.5, {-4, -3.1, -1, 0, 2, 9}},
+      {"tangent", stepsOf(core::Tangent::kNumber), "AB", 30, 400, 1.2, {0.1, 0.9, 1.5, 2.4, 3}},
+      {"cubic", stepsOf(kCubic), "AB", 10, 400, 2.4, {0.5, 2.9, 3.4, 9, 1}},
+      {"circle", core::Stepper(*core::findFamily(core::Circle::kNumber), 0.618), "AB", 30, 400, 0.7,
+       {0, 0.4, 1.1, 2, 3.5}},
+      {"formula mu*sin(pi*x)", formulaSteps("mu*sin(pi*x)"), "AB", 30, 400, 0.8, {0.2, 0.6, 0.9, 1, 3, 7, 0.75}},
+      {"formula logistic", formulaSteps("mu*x*(1-x)"), "AB", 20, 300, 2, {3.9, 2, 4.5, 3.2, 5, 3.5699456, 2.2}},
+      {"formula tent", formulaSteps("mu*min(x, 1-x)"), "AAB", 0, 500, 1e-200, {1e-200, 1.5, 3, 1.9, 1e200}},
+  };
+  for (const Case& c : cases) {
+    core::PlanePoint p = pointOf(kLogistic, c.pattern, c.transient, c.averaged);
+    p.steps = c.steps;
+    core::Stepper stepper = p.steps;
+    // Every length from one point up, so that each group size is met.
+    for (size_t count = 1; count <= c.as.size(); ++count) {
+      std::vector<double> found(count, 12345.0);
+      core::lyapunovRow(p, stepper, c.as.data(), c.b, int(count), found.data());
+      for (size_t i = 0; i < count; ++i) {
+        const double alone = core::lyapunovAt(p, c.as[i], c.b);
+        EXPECT_TRUE(sameValue(found[i], alone)) << c.name << ", " << count << " points, a = " << c.as[i]
+                                                << ": expected " << alone << " as alone, found " << found[i];
+      }
+    }
+  }
+  // Each kind of ending is met above: not-a-number, -inf and finite values.
+  core::PlanePoint p = pointOf(kLogistic, "AB", 20, 300);
+  core::Stepper stepper = p.steps;
+  const double as[] = {3.9, 2, 4.5, 5};
+  double values[4];
+  core::lyapunovRow(p, stepper, as, 2, 4, values);
+  EXPECT_TRUE(std::isfinite(values[0])) << "a = 3.9: expected a finite exponent, found " << values[0];
+  EXPECT_EQ(values[1], -std::numeric_limits<double>::infinity()) << "a = 2: expected -inf, found " << values[1];
+  EXPECT_TRUE(std::isnan(values[2]) && std::isnan(values[3]))
+      << "a = 4.5 and 5: expected not-a-number, found " << values[2] << " and " << values[3];
+}
+
+TEST(PlaneRow, AStopRequestEndsTheRow) {
+  const core::PlanePoint p = pointOf(kLogistic, "AB", 0, 2000000000);
+  core::Stepper stepper = p.steps;
+  std::atomic<bool> stop{true};
+  const double as[] = {3.9, 3.8, 3.7, 3.6, 3.5, 3.4};
+  double values[6];
+  core::lyapunovRow(p, stepper, as, 3.8, 6, values, &stop);
+  for (double v : values) EXPECT_TRUE(std::isnan(v)) << "expected a stopped row's points not-a-number, found " << v;
+}
+
+// Every built-in family's standard plane, with its escapes and ends, on
+// one thread and on two, is each pixel's own value.
+TEST(PlaneRunner, EveryFamilysPlaneHoldsEachPixelsOwnValue) {
+  for (const core::Family& family : core::families()) {
+    if (!family.builtIn) continue;
+    const core::PlanePoint p = pointOf(family.number, "ABBAB", 20, 150);
+    // Wider than the standard view, so that some orbits escape.
+    const double low = family.defaults.planeLow, high = family.defaults.planeHigh, wide = (high - low) * 0.6;
+    const core::PixelGrid grid = core::pixelGrid(low - wide, high + wide, low - wide, high + wide, 23, 9);
+    for (int threads : {1, 2}) {
+      const std::vector<double> found = core::computePlane(p, grid, threads);
+      int differing = 0;
+      for (int row = 0; row < grid.height; ++row)
+        for (int column = 0; column < grid.width; ++column)
+          differing += !sameValue(found[size_t(row * grid.width + column)],
+                                  core::planeValueAt(p, grid.xAt(column), grid.yAt(row)));
+      EXPECT_EQ(differing, 0) << family.key << ", " << threads << " threads: expected every pixel's own value, found "
+                              << differing << " differing";
+    }
+  }
+}
+
 TEST(PlaneRunner, APartOfThePlaneIsThoseRowsOfTheWhole) {
   const core::PlanePoint p = pointOf(kLogistic, "AB", 20, 100);
   const core::PixelGrid grid = core::pixelGrid(2, 4, 2, 4, 40, 30);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,98 @@ TEST(CoreSweeps, BifurcationIsTheOrbitCarriedFromColumnToColumn) {
     ASSERT_EQ(r.ys[i], expected[i]) << "point " << i << ": expected " << expected[i] << ", found " << r.ys[i];
 }
 
+// Every family's Lyapunov sweep (and formulas') against the sum of a
+// logarithm a step: equal to 1e-13 of the terms' mean size (an exponent
+// near zero is a sum of terms that cancel, known no better than that),
+// with the same infinities and not-a-numbers; and a stop part way gives
+// the mean so far.
+TEST(CoreSweeps, LyapunovSweepIsTheSumOfLogarithmsForEveryFamily) {
+  struct Case {
+    const char* name;
+    int family;
+    const char* formula;
+    double muLow, muHigh;
+  };
+  const Case cases[] = {
+      {"logistic", 1, nullptr, 2.5, 4.2},  // beyond 4 orbits escape
+      {"cosine", 2, nullptr, 0, 3.14159},
+      {"cubic", 3, nullptr, 0, 3.5},
+      {"exponential", 4, nullptr, -4, 0},
+      {"tangent", 5, nullptr, 0, 3.14159},
+      {"tent", 6, nullptr, 1, 2},
+      {"circle", 7, nullptr, 0, 2},
+      {"formula mu*sin(pi*x)", core::kFormulaFamily, "mu*sin(pi*x)", 0, 4},
+      {"formula x*exp(mu*(1-x))", core::kFormulaFamily, "x*exp(mu*(1-x))", -4, 4},
+  };
+  for (const Case& c : cases) {
+    std::optional<FormulaDefinition> typed;
+    if (c.formula != nullptr) {
+      typed.emplace();
+      typed->text = c.formula;
+    }
+    core::PlotDescription d = core::defaultDescription(c.family, core::PlotType::lyapunov, typed);
+    for (int32_t t : {500, 5000}) {
+      d.t = t;
+      core::MapState m;
+      std::string error;
+      ASSERT_TRUE(core::mapStateOf(d, m, error)) << c.name << ": " << error;
+      const core::PixelGrid g = core::sweepColumns(97, c.muLow, 97 / (c.muHigh - c.muLow));
+      core::Pace pace(1);
+      Recorder r;
+      ASSERT_TRUE(core::lyapunovSweep(m, g, false, pace, r));
+      ASSERT_EQ(r.values.size(), size_t(97)) << c.name << ": expected 97 columns";
+      int apart = 0, specials = 0;
+      for (int k = 0; k < 97; ++k) {
+        const double mu = g.xAt(k);
+        // A logarithm a step through the stepper, summed with the rounding
+        // of each addition carried (a plain sum of thousands of like terms
+        // is itself off by 1e-13), and the terms' size.
+        core::Stepper s = m.steps;
+        double x = m.x0, sum = 0, carried = 0, size = 0;
+        for (int32_t j = 0; j < t; ++j) {
+          x = s.step(x, mu);
+          const double term = c.family == 4 ? std::log(std::fabs(1 + mu * x)) - mu * (1 - x)
+                                            : std::log(s.slope(x, mu));
+          const double next = sum + term;
+          if (std::isfinite(next)) carried += std::fabs(sum) >= std::fabs(term) ? (sum - next) + term : (term - next) + sum;
+          sum = next;
+          size += std::fabs(term);
+        }
+        sum += carried;
+        const double expected = sum / t, found = r.values[size_t(k)];
+        if (!std::isfinite(expected)) {
+          ++specials;
+          const bool same = std::isnan(expected) ? std::isnan(found) : found == expected;
+          EXPECT_TRUE(same) << c.name << ", t " << t << ", mu " << mu << ": expected " << expected << ", found "
+                            << found;
+          continue;
+        }
+        apart += !(std::fabs(found - expected) <= 1e-13 * (size / t));
+        EXPECT_LE(std::fabs(found - expected), 1e-13 * (size / t))
+            << c.name << ", t " << t << ", mu " << mu << ": expected " << expected << ", found " << found;
+      }
+      EXPECT_EQ(apart, 0) << c.name << ", t " << t << ": " << apart << " columns apart";
+      if (c.family == 1) {
+        EXPECT_GT(specials, 0) << "expected escaping logistic orbits among the columns";
+      }
+    }
+  }
+  // Stopped after the fourth term: the mean of four.
+  const core::MapState m = logisticState(3.7, 1, 1000, 0.3);
+  int looks = 0;
+  double lambda = 0;
+  core::withSteps(m.steps, [&](auto& steps) {
+    lambda = core::lyapunovByProduct(steps, 0.3, 3.7, 1000, [&](int32_t k) { return ++looks, k == 3; });
+  });
+  double x = 0.3, sum = 0;
+  for (int j = 0; j < 4; ++j) {
+    x = 3.7 * x * (1 - x);
+    sum += std::log(std::fabs(3.7 * (1 - 2 * x)));
+  }
+  EXPECT_EQ(looks, 4) << "expected the stop looked at after each of four terms";
+  EXPECT_NEAR(lambda, sum / 4, 1e-13 * std::fabs(sum / 4)) << "expected the mean of four terms";
+}
+
 TEST(CoreSweeps, LyapunovExitTimeAndGraphAreTheirColumnsValues) {
   const core::MapState m = logisticState(3.7, 1, 300, 0.3);
   const core::PixelGrid g = core::sweepColumns(6, 3.0, 6);
@@ -121,7 +214,9 @@ TEST(CoreSweeps, LyapunovExitTimeAndGraphAreTheirColumnsValues) {
       x = mu * x * (1 - x);
       sum += std::log(std::fabs(mu * (1 - 2 * x)));
     }
-    EXPECT_EQ(lyap.values[i], sum / 300) << "column " << k << ": expected the mean of log|f'|";
+    // The mean of log|f'|, taken as the logarithm of the slopes' product.
+    EXPECT_NEAR(lyap.values[i], sum / 300, 1e-13 * std::fabs(sum / 300))
+        << "column " << k << ": expected the mean of log|f'| " << sum / 300 << ", found " << lyap.values[i];
   }
 
   core::MapState wide = logisticState(4.5, 1, 50, 0.5);

@@ -35,6 +35,36 @@ TEST_F(AglFontsTest, SymbolAndTextFontsHaveTheirOwnLists) {
   EXPECT_TRUE(glIsList(gFont[1] + 'm')) << "the symbol font has a list for m";
 }
 
+// A plot draws a dozen or so characters: a new plot's fonts make no glyph
+// until one is drawn, and then that glyph alone, once.
+TEST_F(AglFontsTest, GlyphsAreMadeWhenFirstDrawnAndOnlyThose) {
+  // A size no other test uses, so that none of its glyphs exists yet; the
+  // captures draw with these fonts, not the plot's.
+  data->setDrawable();
+  const GLuint saved[2] = {gFont[0], gFont[1]};
+  const int before = aglRasterisedGlyphCount();
+  createFonts(31.0 / 12.0);
+  EXPECT_EQ(aglRasterisedGlyphCount(), before) << "expected new fonts to make no glyph, found "
+                                               << aglRasterisedGlyphCount() - before;
+  char text[] = "xyx";
+  Capture first = captureFeedback(kHeight, [&] {
+    glRasterPos2d(50, 100);
+    drawCStringGL(text, 0);
+  });
+  EXPECT_EQ(aglRasterisedGlyphCount() - before, 2) << "expected x and y made, found "
+                                                   << aglRasterisedGlyphCount() - before << " glyphs";
+  EXPECT_EQ(first.bitmaps, 3) << "expected three glyphs drawn, found " << first.bitmaps;
+  Capture again = captureFeedback(kHeight, [&] {
+    glRasterPos2d(50, 100);
+    drawCStringGL(text, 0);
+  });
+  EXPECT_EQ(aglRasterisedGlyphCount() - before, 2) << "expected drawing them again to make none";
+  EXPECT_EQ(again.bitmapPositions, first.bitmapPositions) << "expected the same glyphs at the same places";
+  deleteFonts();
+  gFont[0] = saved[0];
+  gFont[1] = saved[1];
+}
+
 TEST_F(AglFontsTest, AFontThatCouldNotBeBuiltDrawsNothing) {
   Capture c = capture([&] {
     const GLuint saved = gFont[1];
