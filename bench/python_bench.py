@@ -2,9 +2,11 @@
 """The Python module's figures, each a median over paired runs taking turns:
 
 1. vantor.bifurcation() at its defaults (700 columns over mu in [0, 4], t/10
-   transient calls then t = 500 points) against the compute part of
-   ../shared/peers/bifurcation_numpy.py (everything before its figure), the
-   same 700 x 550 steps in numpy;
+   transient calls then t = 500 points, the orbit carried from column to
+   column) and with carry=False (each column from x0, as numpy computes
+   them) against the compute part of ../shared/peers/bifurcation_numpy.py
+   (everything before its figure), the same 700 x 550 steps in numpy;
+   elapsed time and the process's CPU time (all threads) alike;
 2. a call's overhead: a 16-column Lyapunov sweep with t = 0 (nothing to
    average, so all of it is the call) and with t = 500;
 3. vantor.plane() against the same plane through `vantor render --data`,
@@ -31,6 +33,13 @@ def seconds(fn):
     return time.perf_counter() - start
 
 
+def both(fn):
+    """Elapsed and CPU seconds of one call."""
+    wall, cpu = time.perf_counter(), time.process_time()
+    fn()
+    return time.perf_counter() - wall, time.process_time() - cpu
+
+
 def peer_compute():
     """The yardstick's own lines up to its figure, compiled once."""
     lines = []
@@ -47,17 +56,33 @@ def bifurcation_figures(runs):
     if not os.path.exists(PEER):
         print("bifurcation: skipped, the yardstick %s is absent" % os.path.normpath(PEER))
         return
-    numpy_run = peer_compute()
-    numpy_run()
-    vantor.bifurcation()
-    ours, theirs = [], []
+    calls = [
+        ("vantor.bifurcation() defaults", vantor.bifurcation),
+        ("vantor.bifurcation(carry=False)", lambda: vantor.bifurcation(carry=False)),
+        ("bifurcation_numpy.py compute part", peer_compute()),
+    ]
+    for _, fn in calls:
+        fn()
+    times = [[] for _ in calls]
     for _ in range(runs):
-        ours.append(seconds(vantor.bifurcation))
-        theirs.append(seconds(numpy_run))
-    v, p = statistics.median(ours), statistics.median(theirs)
-    print("vantor.bifurcation() defaults:          %8.2f ms" % (v * 1e3))
-    print("bifurcation_numpy.py compute part:      %8.2f ms" % (p * 1e3))
-    print("numpy's time over vantor's: %.2f" % (p / v))
+        for (_, fn), kept in zip(calls, times):
+            kept.append(both(fn))
+    medians = [(statistics.median(w for w, _ in kept), statistics.median(c for _, c in kept)) for kept in times]
+    print("%-37s %8s %8s" % ("", "elapsed", "CPU"))
+    for (name, _), (wall, cpu) in zip(calls, medians):
+        print("%-37s %6.2f ms %6.2f ms" % (name + ":", wall * 1e3, cpu * 1e3))
+    numpy_wall, numpy_cpu = medians[-1]
+    for (name, _), (wall, cpu) in zip(calls[:-1], medians[:-1]):
+        print("numpy's time over %s: %.1f elapsed, %.1f CPU" % (name, numpy_wall / wall, numpy_cpu / cpu))
+    # A first call's arrays are fresh memory, which the kernel clears; later
+    # calls reuse what the one before gave back. Results kept alive force
+    # fresh memory every time.
+    kept, fresh = [], []
+    for _ in range(runs):
+        start = time.perf_counter()
+        kept.append(vantor.bifurcation())
+        fresh.append(time.perf_counter() - start)
+    print("vantor.bifurcation(), fresh memory:    %6.2f ms" % (statistics.median(fresh) * 1e3))
 
 
 def overhead_figures():
