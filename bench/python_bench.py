@@ -12,6 +12,8 @@
 3. vantor.plane() against the same plane through `vantor render --data`,
    less render's start-up (a 16x16 cobweb with t = 0).
 
+The carried chain's floor is build/bench/chain_floor (target chain_floor).
+
 usage: PYTHONPATH=build/python bench/python_bench.py [RUNS] [PLANE_SIDE]"""
 
 import os
@@ -52,6 +54,18 @@ def peer_compute():
     return lambda: exec(code, {"__name__": "peer", "__file__": PEER})
 
 
+def chain_floor(runs):
+    """The CPU seconds of the defaults' carried orbit in a plain C++ loop
+    (bench/floor/chain_floor.cpp, built beside the program), or None."""
+    floor = os.path.join(os.path.dirname(vantor.program()), "bench", "chain_floor")
+    if not os.path.exists(floor):
+        print("the carried chain's floor: skipped, %s is not built" % floor)
+        return None
+    words = subprocess.run([floor, "700", "500", str(max(runs, 11))], capture_output=True, text=True,
+                           check=True).stdout.split()
+    return float(words[0]) / 1e3
+
+
 def bifurcation_figures(runs):
     if not os.path.exists(PEER):
         print("bifurcation: skipped, the yardstick %s is absent" % os.path.normpath(PEER))
@@ -74,6 +88,10 @@ def bifurcation_figures(runs):
     numpy_wall, numpy_cpu = medians[-1]
     for (name, _), (wall, cpu) in zip(calls[:-1], medians[:-1]):
         print("numpy's time over %s: %.1f elapsed, %.1f CPU" % (name, numpy_wall / wall, numpy_cpu / cpu))
+    floor = chain_floor(runs)
+    if floor is not None:
+        print("the carried chain's floor (C++ loop):  %6.2f ms CPU; the defaults take %.2fx of it" % (
+            floor * 1e3, medians[0][1] / floor))
     # A first call's arrays are fresh memory, which the kernel clears; later
     # calls reuse what the one before gave back. Results kept alive force
     # fresh memory every time.

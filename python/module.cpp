@@ -5,6 +5,9 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -531,6 +534,24 @@ bool carriedColumns(Steps& steps, const core::MapState& m, const core::PixelGrid
   return true;
 }
 
+// A store that bypasses the caches: the arrays are written once and read
+// by the caller later, and so need not be read in first.
+inline void streamTo(double* to, double v) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  long long bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  _mm_stream_si64(reinterpret_cast<long long*>(to), bits);
+#else
+  *to = v;
+#endif
+}
+
+inline void streamed() {
+#if defined(__SSE2__) && defined(__x86_64__)
+  _mm_sfence();
+#endif
+}
+
 // Columns computed this many at a time: independent orbits whose steps the
 // processor overlaps (and the compiler may put side by side in vectors).
 constexpr int kLanes = 8;
@@ -553,10 +574,10 @@ bool independentColumns(Steps& steps, const core::MapState& m, const double* col
       mu[j] = columnMu[k0 + std::min(j, lanes - 1)];
       y[j] = m.x0;
     }
-    for (int j = 0; j < lanes; ++j) std::fill(mus + size_t(k0 + j) * t, mus + size_t(k0 + j + 1) * t, mu[j]);
     for (int32_t left = m.t / 10; left > 0;) {
       const int32_t count = std::min(left, kTile);
       for (int32_t i = 0; i < count; ++i)
+#pragma GCC unroll 16
         for (int j = 0; j < kLanes; ++j) y[j] = call<N>(steps, y[j], mu[j], n);
       left -= count;
       if (look(int64_t(count) * n * kLanes)) return false;
@@ -564,13 +585,17 @@ bool independentColumns(Steps& steps, const core::MapState& m, const double* col
     for (int32_t done = 0; done < m.t;) {
       const int32_t count = std::min(m.t - done, kTile);
       for (int32_t i = 0; i < count; ++i)
+#pragma GCC unroll 16
         for (int j = 0; j < kLanes; ++j) {
           tile[i][j] = y[j];
           y[j] = call<N>(steps, y[j], mu[j], n);
         }
       for (int j = 0; j < lanes; ++j) {
-        double* out = xs + size_t(k0 + j) * t + size_t(done);
-        for (int32_t i = 0; i < count; ++i) out[i] = tile[i][j];
+        const size_t at = size_t(k0 + j) * t + size_t(done);
+        for (int32_t i = 0; i < count; ++i) {
+          streamTo(mus + at + size_t(i), mu[j]);
+          streamTo(xs + at + size_t(i), tile[i][j]);
+        }
       }
       done += count;
       if (look(int64_t(count) * n * kLanes)) return false;
@@ -628,14 +653,16 @@ bool independentSweep(const Steps& steps, const core::MapState& m, const core::P
     for (int b; (b = next++) < blocks;) {
       const int first = b * kLanes;
       if (!independentColumns<N>(own, m, columnMu.data(), first, std::min(first + kLanes, g.width), mus, xs, look))
-        return;
+        break;
     }
+    streamed();
   };
   std::vector<std::thread> others;
   others.reserve(size_t(threads - 1));
   for (int i = 1; i < threads; ++i) others.emplace_back(worker, false);
   worker(true);
   for (std::thread& other : others) other.join();
+  streamed();
   return !stop;
 }
 
