@@ -126,6 +126,8 @@ def test_independent_columns_equal_a_loop_over_columns(name, map_args, args):
     mu = mus[::t] if t else np.array([])
     assert mus.shape == xs.shape == (columns * t,), "expected %d points, found %s" % (columns * t, xs.shape)
     assert_same_numbers(mus, np.repeat(mu, t), name + ": each column's mu, t times")
+    # The columns are render's, whose mu the carried diagram has.
+    assert_same_numbers(mus, vantor.bifurcation(**map_args, **args)[0], name + ": the columns' mu")
     start = args.get("x0", family.x0)
     expected = np.empty((columns, t))
     for k in range(columns):
@@ -144,6 +146,7 @@ def test_independent_columns_equal_the_numpy_loop():
     width, t = 700, 500
     mus, xs = vantor.bifurcation(carry=False)
     mu = mus[::t]
+    assert_same_numbers(mus, vantor.bifurcation()[0], "the columns' mu")
     x = np.full(width, 0.5)
     for _ in range(t // 10):
         x = mu * x * (1 - x)
