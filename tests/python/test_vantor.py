@@ -114,6 +114,7 @@ INDEPENDENT = [
     ("no transient", {"map": "cosine"}, {"columns": 30, "t": 9}),
     ("formula", {"formula": "mu*x*x - nu", "nu": 0.5}, {"mu": (0, 2), "columns": 16, "t": 25}),
     ("escaping", {}, {"mu": (3.9, 4.3), "columns": 23, "t": 60}),
+    ("huge power", {}, {"mu": (3.2, 3.6), "columns": 16, "t": 3, "n": 20000}),
 ]
 
 
@@ -129,14 +130,14 @@ def test_independent_columns_equal_a_loop_over_columns(name, map_args, args):
     # The columns are render's, whose mu the carried diagram has.
     assert_same_numbers(mus, vantor.bifurcation(**map_args, **args)[0], name + ": the columns' mu")
     start = args.get("x0", family.x0)
+    # Map.f steps each column's x at its own mu, elementwise.
     expected = np.empty((columns, t))
-    for k in range(columns):
-        x = start
-        for i in range(t // 10 + t):
-            if i >= t // 10:
-                expected[k, i - t // 10] = x
-            for _ in range(args.get("n", 1)):
-                x = float(family.f(x, mu[k]))
+    x = np.full(columns, start)
+    for i in range(t // 10 + t):
+        if i >= t // 10:
+            expected[:, i - t // 10] = x
+        for _ in range(args.get("n", 1)):
+            x = family.f(x, mu)
     assert_same_numbers(xs, expected.ravel(), name + " points")
 
 
