@@ -2,13 +2,17 @@
 """The Python module's figures, each a median over paired runs taking turns:
 
 1. vantor.bifurcation() at its defaults (700 columns over mu in [0, 4], t/10
-   transient calls then t = 500 points) against the compute part of
-   ../shared/peers/bifurcation_numpy.py (everything before its figure), the
-   same 700 x 550 steps in numpy;
+   transient calls then t = 500 points, the orbit carried from column to
+   column) and with carry=False (each column from x0, as numpy computes
+   them) against the compute part of ../shared/peers/bifurcation_numpy.py
+   (everything before its figure), the same 700 x 550 steps in numpy;
+   elapsed time and the process's CPU time (all threads) alike;
 2. a call's overhead: a 16-column Lyapunov sweep with t = 0 (nothing to
    average, so all of it is the call) and with t = 500;
 3. vantor.plane() against the same plane through `vantor render --data`,
    less render's start-up (a 16x16 cobweb with t = 0).
+
+The carried chain's floor is build/bench/chain_floor (target chain_floor).
 
 usage: PYTHONPATH=build/python bench/python_bench.py [RUNS] [PLANE_SIDE]"""
 
@@ -31,6 +35,13 @@ def seconds(fn):
     return time.perf_counter() - start
 
 
+def both(fn):
+    """Elapsed and CPU seconds of one call."""
+    wall, cpu = time.perf_counter(), time.process_time()
+    fn()
+    return time.perf_counter() - wall, time.process_time() - cpu
+
+
 def peer_compute():
     """The yardstick's own lines up to its figure, compiled once."""
     lines = []
@@ -43,21 +54,53 @@ def peer_compute():
     return lambda: exec(code, {"__name__": "peer", "__file__": PEER})
 
 
+def chain_floor(runs):
+    """The CPU seconds of the defaults' carried orbit in a plain C++ loop
+    (bench/floor/chain_floor.cpp, built beside the program), or None."""
+    floor = os.path.join(os.path.dirname(vantor.program()), "bench", "chain_floor")
+    if not os.path.exists(floor):
+        print("the carried chain's floor: skipped, %s is not built" % floor)
+        return None
+    words = subprocess.run([floor, "700", "500", str(max(runs, 11))], capture_output=True, text=True,
+                           check=True).stdout.split()
+    return float(words[0]) / 1e3
+
+
 def bifurcation_figures(runs):
     if not os.path.exists(PEER):
         print("bifurcation: skipped, the yardstick %s is absent" % os.path.normpath(PEER))
         return
-    numpy_run = peer_compute()
-    numpy_run()
-    vantor.bifurcation()
-    ours, theirs = [], []
+    calls = [
+        ("vantor.bifurcation() defaults", vantor.bifurcation),
+        ("vantor.bifurcation(carry=False)", lambda: vantor.bifurcation(carry=False)),
+        ("bifurcation_numpy.py compute part", peer_compute()),
+    ]
+    for _, fn in calls:
+        fn()
+    times = [[] for _ in calls]
     for _ in range(runs):
-        ours.append(seconds(vantor.bifurcation))
-        theirs.append(seconds(numpy_run))
-    v, p = statistics.median(ours), statistics.median(theirs)
-    print("vantor.bifurcation() defaults:          %8.2f ms" % (v * 1e3))
-    print("bifurcation_numpy.py compute part:      %8.2f ms" % (p * 1e3))
-    print("numpy's time over vantor's: %.2f" % (p / v))
+        for (_, fn), kept in zip(calls, times):
+            kept.append(both(fn))
+    medians = [(statistics.median(w for w, _ in kept), statistics.median(c for _, c in kept)) for kept in times]
+    print("%-37s %8s %8s" % ("", "elapsed", "CPU"))
+    for (name, _), (wall, cpu) in zip(calls, medians):
+        print("%-37s %6.2f ms %6.2f ms" % (name + ":", wall * 1e3, cpu * 1e3))
+    numpy_wall, numpy_cpu = medians[-1]
+    for (name, _), (wall, cpu) in zip(calls[:-1], medians[:-1]):
+        print("numpy's time over %s: %.1f elapsed, %.1f CPU" % (name, numpy_wall / wall, numpy_cpu / cpu))
+    floor = chain_floor(runs)
+    if floor is not None:
+        print("the carried chain's floor (C++ loop):  %6.2f ms CPU; the defaults take %.2fx of it" % (
+            floor * 1e3, medians[0][1] / floor))
+    # A first call's arrays are fresh memory, which the kernel clears; later
+    # calls reuse what the one before gave back. Results kept alive force
+    # fresh memory every time.
+    kept, fresh = [], []
+    for _ in range(runs):
+        start = time.perf_counter()
+        kept.append(vantor.bifurcation())
+        fresh.append(time.perf_counter() - start)
+    print("vantor.bifurcation(), fresh memory:    %6.2f ms" % (statistics.median(fresh) * 1e3))
 
 
 def overhead_figures():

@@ -5,15 +5,20 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/analysis.h"
@@ -358,36 +363,92 @@ T* data(py::array_t<T>& a) {
   return a.mutable_data();
 }
 
-// A new array, a large one in memory of its own asked for as huge pages:
-// fresh pages are otherwise faulted in 4 KB at a time, which on a virtual
-// machine costs more than the sweep that fills them.
+// Memory of its own for large arrays, asked for as huge pages: fresh pages
+// are otherwise faulted in 4 KB at a time, which on a virtual machine costs
+// more than the sweep that fills them. The block freed last is kept for the
+// next array of about its size, which then neither faults nor has the
+// kernel clear its pages; the interpreter's lock guards it.
+struct Block {
+  void* memory = nullptr;
+  size_t length = 0;
+};
+
+class HugeBlocks {
+ public:
+  static constexpr size_t kHuge = size_t(2) << 20;
+  // Smaller arrays come from numpy's allocator.
+  static constexpr size_t kSmallest = kHuge / 2;
+  // A larger block is given back at once.
+  static constexpr size_t kLargestKept = size_t(256) << 20;
+
+  // A block of at least `bytes` whose owner gives it back; none when the
+  // system has no memory to map.
+  static std::optional<std::pair<void*, py::capsule>> take(size_t bytes) {
+    const size_t length = (bytes + kHuge - 1) / kHuge * kHuge;
+    Block block;
+    if (kept_.memory != nullptr && kept_.length >= length && kept_.length <= 2 * length) {
+      block = kept_;
+      kept_ = {};
+    } else {
+      block = map(length);
+      if (block.memory == nullptr) return std::nullopt;
+    }
+    py::capsule owner(new Block(block), [](void* p) {
+      const auto* b = static_cast<Block*>(p);
+      giveBack(*b);
+      delete b;
+    });
+    return std::make_pair(block.memory, std::move(owner));
+  }
+
+ private:
+  static Block map(size_t length) {
+    void* mapped = mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return {};
+    // Aligned to a huge page, the rest given back.
+    const auto begin = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t start = (begin + kHuge - 1) & ~uintptr_t(kHuge - 1);
+    if (start > begin) munmap(mapped, start - begin);
+    if (begin + kHuge > start) munmap(reinterpret_cast<void*>(start + length), begin + kHuge - start);
+    void* memory = reinterpret_cast<void*>(start);
+    madvise(memory, length, MADV_HUGEPAGE);
+    return {memory, length};
+  }
+
+  static void giveBack(const Block& b) {
+    if (b.length > kLargestKept) {
+      munmap(b.memory, b.length);
+      return;
+    }
+    if (kept_.memory != nullptr) munmap(kept_.memory, kept_.length);
+    kept_ = b;
+  }
+
+  static inline Block kept_;
+};
+
+// A new array, uninitialised as numpy.empty's; a large one in a block of
+// its own.
 template <class T>
 py::array_t<T> freshArray(std::vector<py::ssize_t> shape) {
   size_t count = 1;
   for (const py::ssize_t side : shape) count *= size_t(side);
   const size_t bytes = count * sizeof(T);
-  constexpr size_t kHuge = size_t(2) << 20;
-  if (bytes < kHuge / 2) return py::array_t<T>(shape);
-  const size_t length = (bytes + kHuge - 1) / kHuge * kHuge;
-  void* mapped = mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return py::array_t<T>(shape);
-  // Aligned to a huge page, the rest given back.
-  const auto begin = reinterpret_cast<uintptr_t>(mapped);
-  const uintptr_t start = (begin + kHuge - 1) & ~uintptr_t(kHuge - 1);
-  if (start > begin) munmap(mapped, start - begin);
-  if (begin + kHuge > start) munmap(reinterpret_cast<void*>(start + length), begin + kHuge - start);
-  void* memory = reinterpret_cast<void*>(start);
-  madvise(memory, length, MADV_HUGEPAGE);
-  struct Mapping {
-    void* memory;
-    size_t length;
-  };
-  py::capsule owner(new Mapping{memory, length}, [](void* p) {
-    const auto* m = static_cast<Mapping*>(p);
-    munmap(m->memory, m->length);
-    delete m;
-  });
-  return py::array_t<T>(shape, static_cast<T*>(memory), owner);
+  if (bytes < HugeBlocks::kSmallest) return py::array_t<T>(shape);
+  auto block = HugeBlocks::take(bytes);
+  if (!block) return py::array_t<T>(shape);
+  return py::array_t<T>(shape, static_cast<T*>(block->first), block->second);
+}
+
+// Two new arrays of one length in one block, which wastes less of its last
+// huge page than two blocks do.
+template <class T>
+std::pair<py::array_t<T>, py::array_t<T>> freshArrays(py::ssize_t count) {
+  const size_t bytes = size_t(count) * sizeof(T);
+  auto block = 2 * bytes < HugeBlocks::kSmallest ? std::nullopt : HugeBlocks::take(2 * bytes);
+  if (!block) return {py::array_t<T>(count), py::array_t<T>(count)};
+  T* first = static_cast<T*>(block->first);
+  return {py::array_t<T>({count}, first, block->second), py::array_t<T>({count}, first + count, block->second)};
 }
 
 // ---- the plots ----
@@ -415,31 +476,242 @@ core::PixelGrid columnsGrid(const core::PlotDescription& d, int columns) {
   return core::pixelGrid(d.xmn, d.xmx, d.ymn, d.ymx, columns, core::kSmallestPictureSide);
 }
 
-py::tuple bifurcation(const MapArgs& a, const py::object& muRange, const py::object& columns) {
+// ---- the bifurcation diagram ----
+//
+// The arrays are written in place: column k's µ fills mus[k*t, (k+1)*t) and
+// its points xs there too. f^n is stepped inline; a power of one call is a
+// single step, the commonest case, spelt out so that nothing but the step
+// lies on the orbit's chain.
+
+// A call of f, n known at compile time when N > 0.
+template <int N, class Steps>
+inline double call(Steps& steps, double x, double mu, int32_t n) {
+  if constexpr (N > 0)
+    return steps.power(x, mu, N);
+  else
+    return steps.power(x, mu, n);
+}
+
+// Calls of f between two looks at the pace: as in core::bifurcationSweep,
+// so that a stop comes as soon.
+int32_t callsPerChunk(const core::MapState& m) {
+  return std::min<int32_t>(core::kSweepChunk, core::Pace::kStepsPerLook / std::max<int32_t>(m.n, 1));
+}
+
+// The orbit carried from column to column, core::bifurcationSweep's steps
+// and numbers (the CSV's rows) without its chunk buffer and sink. False
+// when the pace stopped it.
+template <int N, class Steps>
+bool carriedColumns(Steps& steps, const core::MapState& m, const core::PixelGrid& g, core::Pace& pace, double* mus,
+                    double* xs) {
+  const int32_t perChunk = callsPerChunk(m);
+  const int32_t n = m.n;
+  double y = m.x0;
+  const double eps = (m.x0 >= 0) ? 1e-6 : -1e-6;  // not-a-number takes the negative nudge
+  for (int k = 0; k < g.width; ++k) {
+    const double mu = g.xAt(k);
+    y = y + eps;
+    for (int32_t left = m.t / 10; left > 0;) {
+      const int32_t count = std::min(left, perChunk);
+      for (int32_t i = 0; i < count; ++i) y = call<N>(steps, y, mu, n);
+      left -= count;
+      if (pace.advance(count)) return false;
+    }
+    // The µ column is written beside the chain, off its path.
+    for (int32_t left = m.t; left > 0;) {
+      const int32_t count = std::min(left, perChunk);
+      for (int32_t i = 0; i < count; ++i) {
+        mus[i] = mu;
+        xs[i] = y;
+        y = call<N>(steps, y, mu, n);
+      }
+      mus += count, xs += count;
+      left -= count;
+      if (pace.advance(count)) return false;
+    }
+    if (pace.look()) return false;
+  }
+  return true;
+}
+
+// A store that bypasses the caches: the arrays are written once and read
+// by the caller later, and so need not be read in first.
+inline void streamTo(double* to, double v) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  long long bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  _mm_stream_si64(reinterpret_cast<long long*>(to), bits);
+#else
+  *to = v;
+#endif
+}
+
+inline void streamed() {
+#if defined(__SSE2__) && defined(__x86_64__)
+  _mm_sfence();
+#endif
+}
+
+// Columns computed this many at a time: independent orbits whose steps the
+// processor overlaps (and the compiler may put side by side in vectors).
+constexpr int kLanes = 8;
+// Calls of f stepped in all lanes between two looks at the stop.
+constexpr int32_t kTile = 64;
+
+// Columns [first, end) each from x0 on its own: t / 10 transient calls,
+// then t points. Lanes past `end` repeat its last column and are dropped.
+// `look` is told the single steps done and says whether to stop.
+template <int N, class Steps, class Look>
+bool independentColumns(Steps& steps, const core::MapState& m, const double* columnMu, int first, int end, double* mus,
+                        double* xs, Look&& look) {
+  const int32_t n = m.n;
+  const size_t t = size_t(m.t);
+  alignas(64) double tile[kTile][kLanes];
+  for (int k0 = first; k0 < end; k0 += kLanes) {
+    const int lanes = std::min(kLanes, end - k0);
+    alignas(64) double mu[kLanes], y[kLanes];
+    for (int j = 0; j < kLanes; ++j) {
+      mu[j] = columnMu[k0 + std::min(j, lanes - 1)];
+      y[j] = m.x0;
+    }
+    for (int32_t left = m.t / 10; left > 0;) {
+      const int32_t count = std::min(left, kTile);
+      for (int32_t i = 0; i < count; ++i)
+#pragma GCC unroll 16
+        for (int j = 0; j < kLanes; ++j) y[j] = call<N>(steps, y[j], mu[j], n);
+      left -= count;
+      if (look(int64_t(count) * n * kLanes)) return false;
+    }
+    for (int32_t done = 0; done < m.t;) {
+      const int32_t count = std::min(m.t - done, kTile);
+      for (int32_t i = 0; i < count; ++i)
+#pragma GCC unroll 16
+        for (int j = 0; j < kLanes; ++j) {
+          tile[i][j] = y[j];
+          y[j] = call<N>(steps, y[j], mu[j], n);
+        }
+      for (int j = 0; j < lanes; ++j) {
+        const size_t at = size_t(k0 + j) * t + size_t(done);
+        for (int32_t i = 0; i < count; ++i) {
+          streamTo(mus + at + size_t(i), mu[j]);
+          streamTo(xs + at + size_t(i), tile[i][j]);
+        }
+      }
+      done += count;
+      if (look(int64_t(count) * n * kLanes)) return false;
+    }
+  }
+  return true;
+}
+
+// Independent columns one after the other, for a huge power of f, which
+// is applied in pieces with a look between them.
+template <class Steps>
+bool columnByColumn(Steps& steps, const core::MapState& m, const core::PixelGrid& g, core::Pace& pace, double* mus,
+                    double* xs) {
+  for (int k = 0; k < g.width; ++k) {
+    const double mu = g.xAt(k);
+    double y = m.x0;
+    for (int32_t i = 0; i < m.t / 10; ++i) {
+      y = core::stepPowerPaced(steps, y, mu, m.n, pace);
+      if (pace.stopped()) return false;
+    }
+    for (int32_t i = 0; i < m.t; ++i) {
+      *mus++ = mu;
+      *xs++ = y;
+      y = core::stepPowerPaced(steps, y, mu, m.n, pace);
+      if (pace.stopped()) return false;
+    }
+  }
+  return true;
+}
+
+// Below this many single steps the independent columns stay on the calling
+// thread: starting threads costs more than they save.
+constexpr int64_t kStepsForThreads = int64_t(1) << 21;
+
+// The independent columns spread over the cores, blocks of lanes taken in
+// turn; the calling thread works too and alone looks for Ctrl+C, the
+// others stop when it does.
+template <int N, class Steps>
+bool independentSweep(const Steps& steps, const core::MapState& m, const core::PixelGrid& g, InterruptPace& pace,
+                      double* mus, double* xs) {
+  std::vector<double> columnMu(size_t(g.width));
+  for (int k = 0; k < g.width; ++k) columnMu[size_t(k)] = g.xAt(k);
+  const int64_t work = int64_t(g.width) * (int64_t(m.t) + m.t / 10) * std::max<int32_t>(m.n, 1);
+  const int blocks = (g.width + kLanes - 1) / kLanes;
+  const int threads = work < kStepsForThreads ? 1 : std::min(core::planeThreads(), blocks);
+  std::atomic<int> next{0};
+  std::atomic<bool> stop{false};
+  const auto worker = [&](bool caller) {
+    Steps own = steps;  // a formula's program keeps its parameters
+    const auto look = [&](int64_t stepsDone) {
+      if (caller && pace.advance(int32_t(std::min<int64_t>(stepsDone / std::max<int32_t>(m.n, 1), 1 << 30))))
+        stop = true;
+      return stop.load(std::memory_order_relaxed);
+    };
+    for (int b; (b = next++) < blocks;) {
+      const int first = b * kLanes;
+      if (!independentColumns<N>(own, m, columnMu.data(), first, std::min(first + kLanes, g.width), mus, xs, look))
+        break;
+    }
+    streamed();
+  };
+  std::vector<std::thread> others;
+  others.reserve(size_t(threads - 1));
+  for (int i = 1; i < threads; ++i) others.emplace_back(worker, false);
+  worker(true);
+  for (std::thread& other : others) other.join();
+  streamed();
+  return !stop;
+}
+
+py::tuple bifurcation(const MapArgs& a, const py::object& muRange, const py::object& columns, bool carry) {
   core::PlotDescription d = describe(a, core::PlotType::bifurcation);
   setColumns(d, "mu", muRange);
   const core::MapState m = mapState(d);
   const core::PixelGrid g = columnsGrid(d, columnsOf(columns));
   const py::ssize_t count = py::ssize_t(g.width) * m.t;
-  py::array_t<double> mus = freshArray<double>({count}), xs = freshArray<double>({count});
-  struct Sink {
-    double* mus;
-    double* xs;
-    double mu = 0;
-    py::ssize_t row = 0;
-    bool column(int, double m) {
-      mu = m;
-      return true;
-    }
-    bool points(const double* y, int32_t n) {
-      std::fill(mus + row, mus + row + n, mu);
-      std::memcpy(xs + row, y, sizeof(double) * size_t(n));
-      row += n;
-      return true;
-    }
-  } sink{data(mus), data(xs)};
+  auto [mus, xs] = freshArrays<double>(count);
+  double* muOut = data(mus);
+  double* xOut = data(xs);
   InterruptPace pace(m.n);
-  runPaced(pace, [&] { return core::bifurcationSweep(m, g, pace, sink); });
+  const bool huge = m.n > core::Pace::kStepsPerLook;
+  if (huge && carry) {
+    // A huge power of f is applied one call at a time, looking within it:
+    // the core's sweep does that.
+    struct Sink {
+      double* mus;
+      double* xs;
+      double mu = 0;
+      bool column(int, double m) {
+        mu = m;
+        return true;
+      }
+      bool points(const double* y, int32_t n) {
+        std::fill(mus, mus + n, mu);
+        std::memcpy(xs, y, sizeof(double) * size_t(n));
+        mus += n, xs += n;
+        return true;
+      }
+    } sink{muOut, xOut};
+    runPaced(pace, [&] { return core::bifurcationSweep(m, g, pace, sink); });
+    return py::make_tuple(mus, xs);
+  }
+  runPaced(pace, [&] {
+    bool done = false;
+    core::withSteps(m.steps, [&](auto& steps) {
+      if (carry)
+        done = m.n == 1 ? carriedColumns<1>(steps, m, g, pace, muOut, xOut)
+                        : carriedColumns<0>(steps, m, g, pace, muOut, xOut);
+      else if (huge)
+        done = columnByColumn(steps, m, g, pace, muOut, xOut);
+      else
+        done = m.n == 1 ? independentSweep<1>(steps, m, g, pace, muOut, xOut)
+                        : independentSweep<0>(steps, m, g, pace, muOut, xOut);
+    });
+    return done;
+  });
   return py::make_tuple(mus, xs);
 }
 
@@ -627,12 +899,20 @@ PYBIND11_MODULE(_core, m) {
   m.def(
       "bifurcation",
       [common](py::object map, py::object formula, py::object nu, py::object xRange, py::object muRange,
-               py::object mu, py::object columns, py::object t, py::object n, py::object x0, py::object omega) {
-        return bifurcation(common(map, formula, nu, xRange, muRange, py::none(), n, t, x0, omega), mu, columns);
+               py::object mu, py::object columns, py::object t, py::object n, py::object x0, py::object omega,
+               bool carry) {
+        return bifurcation(common(map, formula, nu, xRange, muRange, py::none(), n, t, x0, omega), mu, columns,
+                           carry);
       },
       VANTOR_MAP_ARGS, py::arg("mu") = py::none(), py::arg("columns") = 700, py::arg("t") = py::none(),
       py::arg("n") = py::none(), py::arg("x0") = py::none(), py::arg("omega") = py::none(),
-      "The bifurcation diagram's points over mu = (low, high): arrays mu and x, t points a column.");
+      py::arg("carry") = true,
+      "The bifurcation diagram's points over mu = (low, high): arrays mu and x, t points a column after t/10 "
+      "transient calls of f.\n\n"
+      "carry=True (default): the orbit is carried from column to column, nudged by 1e-6 at each, the numbers "
+      "of `vantor render --plot bifurcation --data`. carry=False: each column starts from x0 itself, as a numpy "
+      "loop over columns does; its columns are computed several at once on every core, the interpreter's lock "
+      "released.");
 
   m.def(
       "lyapunov",

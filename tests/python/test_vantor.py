@@ -51,6 +51,10 @@ SWEEPS = [
      lambda: (vantor.orbit(mu=3.83, t=200, x0=0.2, n=2),), [1]),
     ("bifurcation", ["--plot", "bifurcation", "--size", "40x16", "--t", "60", "--bounds", "2.8", "4", "0", "1"],
      lambda: vantor.bifurcation(mu=(2.8, 4), columns=40, t=60), [0, 1]),
+    ("bifurcation defaults", ["--plot", "bifurcation"], lambda: vantor.bifurcation(), [0, 1]),
+    ("bifurcation power", ["--map", "cubic", "--plot", "bifurcation", "--size", "19x16", "--t", "45", "--n", "3",
+                           "--x0", "0.3"],
+     lambda: vantor.bifurcation(map="cubic", columns=19, t=45, n=3, x0=0.3), [0, 1]),
     ("lyapunov", ["--map", "cubic", "--plot", "lyapunov", "--size", "64x16", "--t", "300"],
      lambda: vantor.lyapunov(map="cubic", columns=64, t=300), [0, 1]),
     ("density", ["--map", "circle", "--omega", "0.3", "--plot", "density", "--size", "64x16", "--t", "5000",
@@ -99,6 +103,68 @@ def test_planes_equal_the_csv_row_by_row_from_the_top(name, args, call):
     assert_same_numbers(np.tile(csv[:width, 0], height), csv[:, 0], name + " a along each row")
     assert csv[0, 1] > csv[-1, 1], "%s: expected the first row at the top, found b %r then %r" % (
         name, csv[0, 1], csv[-1, 1])
+
+
+# Independent columns against a plain loop over them: each column from x0,
+# t // 10 transient calls of f, then t points, f being n steps of Map.f.
+INDEPENDENT = [
+    ("logistic", {}, {"columns": 700}),
+    ("few columns", {}, {"mu": (2.8, 4), "columns": 21, "t": 33, "x0": 0.2}),
+    ("power", {"map": "cubic"}, {"columns": 17, "t": 40, "n": 3}),
+    ("no transient", {"map": "cosine"}, {"columns": 30, "t": 9}),
+    ("formula", {"formula": "mu*x*x - nu", "nu": 0.5}, {"mu": (0, 2), "columns": 16, "t": 25}),
+    ("escaping", {}, {"mu": (3.9, 4.3), "columns": 23, "t": 60}),
+    ("huge power", {}, {"mu": (3.2, 3.6), "columns": 16, "t": 3, "n": 20000}),
+]
+
+
+@pytest.mark.parametrize("name,map_args,args", INDEPENDENT, ids=[c[0] for c in INDEPENDENT])
+def test_independent_columns_equal_a_loop_over_columns(name, map_args, args):
+    mus, xs = vantor.bifurcation(carry=False, **map_args, **args)
+    family = vantor.Map(**map_args)
+    t = args.get("t", 500)
+    columns = args["columns"]
+    mu = mus[::t] if t else np.array([])
+    assert mus.shape == xs.shape == (columns * t,), "expected %d points, found %s" % (columns * t, xs.shape)
+    assert_same_numbers(mus, np.repeat(mu, t), name + ": each column's mu, t times")
+    # The columns are render's, whose mu the carried diagram has.
+    assert_same_numbers(mus, vantor.bifurcation(**map_args, **args)[0], name + ": the columns' mu")
+    start = args.get("x0", family.x0)
+    # Map.f steps each column's x at its own mu, elementwise.
+    expected = np.empty((columns, t))
+    x = np.full(columns, start)
+    for i in range(t // 10 + t):
+        if i >= t // 10:
+            expected[:, i - t // 10] = x
+        for _ in range(args.get("n", 1)):
+            x = family.f(x, mu)
+    assert_same_numbers(xs, expected.ravel(), name + " points")
+
+
+def test_independent_columns_equal_the_numpy_loop():
+    # The numpy loop records the point after each step, the module the point
+    # before it: the same orbit one place on. Equal to the last bit.
+    width, t = 700, 500
+    mus, xs = vantor.bifurcation(carry=False)
+    mu = mus[::t]
+    assert_same_numbers(mus, vantor.bifurcation()[0], "the columns' mu")
+    x = np.full(width, 0.5)
+    for _ in range(t // 10):
+        x = mu * x * (1 - x)
+    first = x.copy()
+    numpy_xs = np.empty((t, width))
+    for i in range(t):
+        x = mu * x * (1 - x)
+        numpy_xs[i] = x
+    ours = xs.reshape(width, t)
+    assert_same_numbers(ours[:, 0], first, "the point after the transient")
+    assert_same_numbers(ours[:, 1:], numpy_xs[:-1].T, "numpy's points")
+
+
+def test_carried_and_independent_columns_differ():
+    carried = vantor.bifurcation(mu=(3.5, 4), columns=16, t=50)[1]
+    independent = vantor.bifurcation(mu=(3.5, 4), columns=16, t=50, carry=False)[1]
+    assert not np.array_equal(carried, independent), "expected carry=False to start each column anew"
 
 
 # Bad values: the module names its argument where render names its option,
@@ -174,9 +240,9 @@ def test_the_module_loads_no_window_system():
         assert name not in libraries, "expected no %s in the module's libraries, found:\n%s" % (name, libraries)
 
 
-# The child sends itself SIGINT once the plane's worker threads are there,
-# that is while the plane runs, and says where the KeyboardInterrupt came
-# from. Without the stop the plane would take hours.
+# The child sends itself SIGINT once the computation's worker threads are
+# there, that is while it runs, and says where the KeyboardInterrupt came
+# from. Without the stop each would take minutes or hours.
 CHILD = textwrap.dedent("""
     import os, signal, sys, threading, time, vantor
 
@@ -187,7 +253,7 @@ CHILD = textwrap.dedent("""
 
     threading.Thread(target=interrupt_once_running, daemon=True).start()
     try:
-        vantor.plane(size=(2000, 2000), t=1000000)
+        CALL
     except KeyboardInterrupt as stop:
         frame = stop.__traceback__
         while frame.tb_next is not None:
@@ -198,14 +264,17 @@ CHILD = textwrap.dedent("""
 """)
 
 
-def test_ctrl_c_stops_a_long_plane(tmp_path):
+@pytest.mark.parametrize("call", [
+    "vantor.plane(size=(2000, 2000), t=1000000)",
+    "vantor.bifurcation(columns=2000, t=1000, n=10000, carry=False)",
+])
+def test_ctrl_c_stops_a_long_computation_on_threads(tmp_path, call):
     script = tmp_path / "child.py"
-    script.write_text(CHILD)
+    script.write_text(CHILD.replace("CALL", call))
     child = subprocess.run([sys.executable, str(script)], capture_output=True, text=True, timeout=120)
     assert child.returncode == 0, "expected KeyboardInterrupt caught, found status %d: %s" % (
         child.returncode, child.stderr)
-    assert child.stdout.strip() == "vantor.plane(size=(2000, 2000), t=1000000)", (
-        "expected the interrupt raised by the plane, found it at %r" % child.stdout)
+    assert child.stdout.strip() == call, "expected the interrupt raised by %s, found it at %r" % (call, child.stdout)
 
 
 def test_render_gives_the_programs_picture(tmp_path):
