@@ -273,6 +273,7 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
         return false;
       }
       r.style.dotsPerInch = v;
+      r.styleGiven = true;
       if (!linesGiven) r.style.lines = std::clamp(v / 96.0, 1.0, kMostLineScale);
     } else if (arg == "--scale-lines") {
       double v;
@@ -283,6 +284,7 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
       }
       r.style.lines = v;
       linesGiven = true;
+      r.styleGiven = true;
     } else if (arg == "--fit") {
       if (!onOff(arg, s.fit)) return false;
     } else if (arg == "--scale") {

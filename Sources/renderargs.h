@@ -18,6 +18,7 @@ struct RenderRequest {
   int tileIndex = 1;        // --tile I/N: band I (from 1) of N
   int tileCount = 1;
   PictureStyle style;  // --dpi, --scale-lines
+  bool styleGiven = false;
   bool help = false;
   // A description to start from instead of a new plot's: a picture's
   // (--from) or a session window's (--session, --window from 1).

@@ -5,6 +5,7 @@
 // passes a second.
 #include "rendercommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -82,7 +83,8 @@ bool readInput(const std::string& option, const std::string& path, size_t limit,
 
 // The description the request starts from, a picture's or a session
 // window's, with the size it was shown at; false with a one-line reason.
-bool readStart(const RenderRequest& r, core::PlotDescription& d, int& width, int& height, std::string& error) {
+bool readStart(const RenderRequest& r, core::PlotDescription& d, int& width, int& height, int& dotsPerInch,
+               std::string& error) {
   std::string bytes;
   if (!r.fromPath.empty()) {
     const std::string name = printableText(r.fromPath);
@@ -105,6 +107,7 @@ bool readStart(const RenderRequest& r, core::PlotDescription& d, int& width, int
     const auto at = [&](size_t i) { return (long long)(unsigned char)bytes[i]; };
     width = int(std::min(at(16) << 24 | at(17) << 16 | at(18) << 8 | at(19), 1LL << 30));
     height = int(std::min(at(20) << 24 | at(21) << 16 | at(22) << 8 | at(23), 1LL << 30));
+    dotsPerInch = core::pngDotsPerInch(bytes);
     return true;
   }
   const std::string name = printableText(r.sessionPath);
@@ -157,9 +160,16 @@ int runRender(int argc, char** argv) {
   // Read before any output opens: a picture may be redrawn over itself.
   core::PlotDescription description;
   if (!request.fromPath.empty() || !request.sessionPath.empty()) {
-    int width = 0, height = 0;
-    if (!readStart(request, description, width, height, error) || !applySettingsTo(request, description, error))
+    int width = 0, height = 0, dotsPerInch = 0;
+    if (!readStart(request, description, width, height, dotsPerInch, error) ||
+        !applySettingsTo(request, description, error))
       return fail(error, 2);
+    // A picture drawn again keeps the resolution it states, and the lines
+    // that go with it, unless the options say otherwise.
+    if (dotsPerInch > 0 && !request.styleGiven) {
+      request.style.dotsPerInch = dotsPerInch;
+      request.style.lines = std::clamp(dotsPerInch / 96.0, 1.0, kMostLineScale);
+    }
     if (!request.sizeGiven) {
       if (!core::pictureSizeIsGood(width, height)) {
         return fail("--size: the picture's size " + std::to_string(width) + "x" + std::to_string(height) +

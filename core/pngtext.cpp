@@ -2,6 +2,7 @@
 // them (length, type, data, CRC of type and data, big-endian).
 #include "pngtext.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -110,6 +111,26 @@ PngText findPngText(std::string_view png, std::string_view key, std::string& tex
     return PngText::found;
   }
   return PngText::missing;
+}
+
+int pngDotsPerInch(std::string_view png) {
+  if (png.size() < kSignature.size() || png.substr(0, kSignature.size()) != kSignature) return 0;
+  size_t at = kSignature.size();
+  while (png.size() - at >= 12) {
+    const uint32_t length = bigEndian(png.data() + at);
+    if (length > png.size() - at - 12) return 0;
+    const std::string_view type = png.substr(at + 4, 4);
+    // Pixels per unit across and down, then the unit: 1 is the metre.
+    if (type == "pHYs" && length == 9) {
+      const char* data = png.data() + at + 8;
+      const uint32_t across = bigEndian(data), down = bigEndian(data + 4);
+      if (data[8] != 1 || across != down || across == 0) return 0;
+      return int(std::min<double>(across * 0.0254 + 0.5, 1e6));
+    }
+    if (type == "IDAT" || type == "IEND") return 0;  // pHYs comes before the pixels
+    at += 12 + size_t(length);
+  }
+  return 0;
 }
 
 }  // namespace core

@@ -28,4 +28,9 @@ enum class PngText { found, missing, damaged };
 // checksum.
 PngText findPngText(std::string_view png, std::string_view key, std::string& text, std::string& problem);
 
+// The dots per inch a PNG file's pHYs chunk states in pixels per metre,
+// rounded; 0 when it states none (or only an aspect ratio), or the bytes
+// are no PNG file.
+int pngDotsPerInch(std::string_view png);
+
 }  // namespace core

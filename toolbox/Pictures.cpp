@@ -63,8 +63,10 @@ QByteArray encodePng(const QImage& image) {
   // Not premultiplied, as the file holds it.
   const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
   if (rgba.isNull()) return {};
-  const std::vector<char> png =
-      tb::encodePngRows(rgba.constBits(), rgba.width(), rgba.height(), size_t(rgba.bytesPerLine()));
+  // The image's resolution goes with it (96 dpi unless set otherwise), as
+  // EncodePNG states its own.
+  const std::vector<char> png = tb::encodePngRows(rgba.constBits(), rgba.width(), rgba.height(),
+                                                  size_t(rgba.bytesPerLine()), {}, rgba.dotsPerMeterX() * 0.0254);
   return QByteArray(png.data(), qsizetype(png.size()));
 }
 

@@ -33,6 +33,42 @@ std::vector<char> tinyPng() {
 
 std::string_view view(const std::vector<char>& bytes) { return std::string_view(bytes.data(), bytes.size()); }
 
+// A 1 x 1 file with a pHYs chunk of these pixels per unit and unit before
+// its pixels (pngDotsPerInch reads no checksum).
+std::string withPhys(uint32_t across, uint32_t down, char unit, bool afterPixels = false) {
+  std::string data;
+  for (uint32_t v : {across, down})
+    for (int s = 24; s >= 0; s -= 8) data += char((v >> s) & 0xFF);
+  data += unit;
+  const std::vector<char> plain = tinyPng();
+  std::string file(plain.begin(), plain.end());
+  const size_t idat = file.find("IDAT") - 4, iend = file.find("IEND") - 4;
+  file.insert(afterPixels ? iend : idat, chunk("pHYs", data, 0));
+  return file;
+}
+
+TEST(PngText, ResolutionIsReadFromThePhysChunk) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"96 dpi as 3780 per metre", withPhys(3780, 3780, 1), 96},
+      {"192 dpi as 7559 per metre", withPhys(7559, 7559, 1), 192},
+      {"384 dpi as 15118 per metre", withPhys(15118, 15118, 1), 384},
+      {"no chunk", std::string(tinyPng().begin(), tinyPng().end()), 0},
+      {"an aspect ratio only (unit 0)", withPhys(3780, 3780, 0), 0},
+      {"different across and down", withPhys(3780, 7559, 1), 0},
+      {"a chunk after the pixels", withPhys(3780, 3780, 1, true), 0},
+      {"no PNG file", "GIF89a", 0},
+      {"cut short inside the chunk", withPhys(3780, 3780, 1).substr(0, 40), 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, core::pngDotsPerInch(c.file)) << c.name;
+  }
+}
+
 TEST(PngText, AddedTextIsFoundByItsKey) {
   const std::string text = "vantor-plot 1\nmap = tent\nformula = \"\\xB5*x\"\n";
   std::vector<char> png = tinyPng();

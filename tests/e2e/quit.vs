@@ -3,6 +3,6 @@
 # quits with nothing changed, at once).
 key up
 menu "File" "Quit Vantor"
-expect alert "Do you want to save the changes to Untitled?"
+expect alert "Do you want to save the changes to Untitled?\nYour changes are lost if you don't save them."
 alert other
 expect exit

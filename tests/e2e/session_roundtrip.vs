@@ -70,7 +70,7 @@ menu "File" "Close Window"
 key up
 expect application title "lecture.vantor* — Vantor"
 menu "File" "Open Recent" "lecture.vantor"
-expect alert "Do you want to save the changes to lecture.vantor?"
+expect alert "Do you want to save the changes to lecture.vantor?\nYour changes are lost if you don't save them."
 alert other
 expect plots 8
 expect application title "lecture.vantor — Vantor"

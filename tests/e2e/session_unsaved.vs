@@ -10,7 +10,7 @@ expect application title "Untitled* — Vantor"
 
 # Cancel: nothing opens, the change stays.
 menu "File" "Open Session…"
-expect alert "Do you want to save the changes to Untitled?"
+expect alert "Do you want to save the changes to Untitled?\nYour changes are lost if you don't save them."
 alert cancel
 expect state idle
 expect plot mu 3.6699456
@@ -18,7 +18,7 @@ expect application title "Untitled* — Vantor"
 
 # Save asks where, saves, and the open dialog follows.
 key cmd+o
-expect alert "Do you want to save the changes to Untitled?"
+expect alert "Do you want to save the changes to Untitled?\nYour changes are lost if you don't save them."
 alert ok
 expect save "Save Session As" "Vantor session (*.vantor)"
 save unsaved/first
@@ -89,10 +89,10 @@ expect application title "Vantor"
 # Quit asks too: Cancel keeps the program, Don't Save ends it.
 key down
 menu "File" "Quit Vantor"
-expect alert "Do you want to save the changes to Untitled?"
+expect alert "Do you want to save the changes to Untitled?\nYour changes are lost if you don't save them."
 alert cancel
 expect plots 1
 key cmd+q
-expect alert "Do you want to save the changes to Untitled?"
+expect alert "Do you want to save the changes to Untitled?\nYour changes are lost if you don't save them."
 alert other
 expect exit

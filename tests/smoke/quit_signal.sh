@@ -57,7 +57,7 @@ dialog ok
 expect state working'
   "unsaved_alert|TERM|--virtual-clock $work/kept.vantor|key up
 menu \"File\" \"Quit Vantor\"
-expect alert \"Do you want to save the changes to kept.vantor?\""
+expect alert \"Do you want to save the changes to kept.vantor?\\nYour changes are lost if you don't save them.\""
 )
 
 failures=0
