@@ -302,3 +302,18 @@ void keyDownEvent(char key) {
       break;
   }
 }
+
+bool SplashPauses::pause(UInt32 ticks) {
+  if (ended_) return false;
+  const UInt32 end = TickCount() + ticks;
+  EventRecord event;
+  while (TickCount() < end) {
+    // The press stays in the queue: start-up drops it with the rest.
+    if (EventAvail(mDownMask | keyDownMask, &event)) {
+      ended_ = true;
+      return false;
+    }
+    Delay(1, nullptr);
+  }
+  return true;
+}

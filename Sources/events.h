@@ -26,5 +26,16 @@ void carryUserCancelToRedraw();
 // A long computation begins: a press seen by an earlier one is not its own,
 // except one carried to the redraw this is.
 void beginUserCancel();
+// The splash's pauses: each waits its ticks unless a click or a key ends
+// the splash, as a person skipping it expects; after that none waits.
+// False when the pause did not wait its whole time.
+class SplashPauses {
+ public:
+  bool pause(UInt32 ticks);
+
+ private:
+  bool ended_ = false;
+};
+
 void mouseDownEvent(EventRecord& theEvent);
 void keyDownEvent(char key);

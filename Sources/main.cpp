@@ -80,11 +80,12 @@ void initializeAll() {
 
   checkPlatform();
 
-  Delay(60, nullptr);
+  SplashPauses pauses;
+  pauses.pause(60);
   drawSplashLine(splash, 185, 360, "Version");
-  Delay(60, nullptr);
+  pauses.pause(60);
   drawSplashLine(splash, 285, 360, VANTOR_VERSION);
-  Delay(60, nullptr);
+  pauses.pause(60);
 
   createOutput();
   WindowPtr firstPlot = createPlot();

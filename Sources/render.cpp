@@ -238,6 +238,11 @@ core::PlotDescription describeSettings(const PlotSettings& s) {
       s.planeKind == PlaneKind::tongues ? core::PlaneKind::tongues : core::PlaneKind::lyapunov;
   core::PlotDescription d = core::defaultDescription(typed ? kFormulaFamily : s.family == kFormulaFamily ? 1 : s.family,
                                                      plotTypeOf(s.type), typed ? s.formula : std::nullopt, kind);
+  applySettingValues(s, d);
+  return d;
+}
+
+void applySettingValues(const PlotSettings& s, core::PlotDescription& d) {
   if (s.pattern) d.plane.pattern = *s.pattern;
   if (s.transient) d.plane.transient = *s.transient;
   if (s.averaged) d.plane.averaged = *s.averaged;
@@ -262,7 +267,6 @@ core::PlotDescription describeSettings(const PlotSettings& s) {
   if (s.scale) d.scale = *s.scale;
   if (s.color) d.color = *s.color;
   if (s.background) d.background = *s.background;
-  return d;
 }
 
 PlotSettings plotSettingsOf(PlotData& plot) {

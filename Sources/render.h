@@ -49,6 +49,11 @@ struct PlotSettings {
 // The description of a new plot window of the settings' family, formula,
 // type and plane kind, with the settings given applied to it.
 core::PlotDescription describeSettings(const PlotSettings& settings);
+// The settings' values given (parameters, view, show flags, colours and
+// the plane's counts) applied to a description; n at least 1, t at least
+// 0, omega only for a family that has it. Family, type and plane kind are
+// the caller's.
+void applySettingValues(const PlotSettings& settings, core::PlotDescription& description);
 
 // Every setting of a plot as it is now: its description, all given.
 PlotSettings plotSettingsOf(PlotData& plot);

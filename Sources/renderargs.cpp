@@ -426,25 +426,7 @@ bool applySettingsTo(const RenderRequest& r, core::PlotDescription& d, std::stri
   }
   if (out.plotType != d.plotType || out.plane.kind != d.plane.kind)
     core::standardView(out, out.xmn, out.xmx, out.ymn, out.ymx);
-  if (s.pattern) out.plane.pattern = *s.pattern;
-  if (s.transient) out.plane.transient = *s.transient;
-  if (s.averaged) out.plane.averaged = *s.averaged;
-  if (s.denominators) out.plane.denominators = *s.denominators;
-  if (s.omega) out.omega = *s.omega;
-  if (s.mu) out.mu = *s.mu;
-  if (out.formula) out.formula->mu = out.mu;
-  if (s.n) out.n = *s.n;
-  if (s.t) out.t = *s.t;
-  if (s.x0) out.x0 = *s.x0;
-  if (s.bounds) out.xmn = (*s.bounds)[0], out.xmx = (*s.bounds)[1], out.ymn = (*s.bounds)[2], out.ymx = (*s.bounds)[3];
-  if (s.axes) out.axes = *s.axes;
-  if (s.square) out.square = *s.square;
-  if (s.critical) out.critical = *s.critical;
-  if (s.shade) out.shade = *s.shade;
-  if (s.fit) out.fit = *s.fit;
-  if (s.scale) out.scale = *s.scale;
-  if (s.color) out.color = *s.color;
-  if (s.background) out.background = *s.background;
+  applySettingValues(s, out);
   d = std::move(out);
   return true;
 }

@@ -372,6 +372,26 @@ void GetKeys(KeyMap keys) {
   std::memcpy(keys, tb::events().keys, sizeof(KeyMap));
 }
 
+Boolean EventAvail(EventMask mask, EventRecord* event) {
+  tb::pumpFrontend(0);
+  for (const RawInput& in : tb::events().queue) {
+    const bool mouse = in.kind == tb::InputKind::MouseDown && (mask & mDownMask);
+    const bool key = in.kind == tb::InputKind::KeyDown && (mask & keyDownMask);
+    if (!mouse && !key) continue;
+    if (event != nullptr) {
+      *event = EventRecord{};
+      event->what = mouse ? mouseDown : keyDown;
+      event->message = key ? (UInt32(in.keyCode) << 8 | in.charCode) : 0;
+      event->when = TickCount();
+      event->where = mouse ? in.where : tb::lastMouse();
+      event->modifiers = in.modifiers;
+    }
+    return true;
+  }
+  if (event != nullptr) *event = EventRecord{};
+  return false;
+}
+
 Boolean CheckEventQueueForUserCancel() {
   auto& queue = tb::events().queue;
   for (auto it = queue.begin(); it != queue.end(); ++it) {

@@ -4,6 +4,7 @@
 // and Mac virtual key code, update and activate events made from the window
 // list, suspend/resume and mouse-moved OS events, high-level events for the
 // quit request; WaitNextEvent that sleeps until input arrives (never spins),
+// EventAvail (mouse-down and key-down events, left in the queue),
 // FlushEvents, GetKeys, CheckEventQueueForUserCancel, GetMouse, Button,
 // StillDown, TrackMouseLocation, TickCount and Delay (on a real or a virtual
 // clock).
@@ -31,7 +32,7 @@ enum {
   kHighLevelEvent = 23,
 };
 
-enum { everyEvent = 0xFFFF };
+enum { mDownMask = 1 << mouseDown, keyDownMask = 1 << keyDown, everyEvent = 0xFFFF };
 
 enum {
   activeFlag = 0x0001,
@@ -102,6 +103,10 @@ typedef unsigned char KeyMap[16];
 
 Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleepTicks, RgnHandle mouseRgn);
 Boolean GetNextEvent(EventMask mask, EventRecord* event);
+// Whether a mouse-down or key-down event the mask allows waits in the queue,
+// without taking it out: `event` gets its kind, place, modifiers and, for
+// a key, its character and key code. Other kinds are never reported.
+Boolean EventAvail(EventMask mask, EventRecord* event);
 void FlushEvents(EventMask whichMask, EventMask stopMask);
 void GetKeys(KeyMap keys);
 // True when a Command-period key-down waits in the queue; it is taken out, so

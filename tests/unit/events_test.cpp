@@ -93,6 +93,62 @@ TEST(UserCancel, TakesNoEventFromTheQueue) {
   forgetUserCancel();
 }
 
+// A click or a key during the splash ends it: the pause it falls in stops
+// and the later ones do not wait; the press stays queued for start-up to
+// drop. Without one every pause waits its time.
+TEST(SplashPauses, AClickOrAKeyEndsTheSplash) {
+  struct Case {
+    const char* name;
+    bool press;
+    tb::InputKind kind;
+  };
+  for (const Case& c : {Case{"nothing pressed", false, tb::InputKind::MouseDown},
+                        Case{"a click", true, tb::InputKind::MouseDown},
+                        Case{"a key", true, tb::InputKind::KeyDown}}) {
+    FlushEvents(everyEvent, 0);
+    if (c.press) {
+      tb::RawInput in;
+      in.kind = c.kind;
+      in.where = Point{300, 300};
+      in.charCode = ' ';
+      in.keyCode = kVK_Space;
+      tb::postInput(in);
+    }
+    SplashPauses pauses;
+    const UInt32 start = TickCount();
+    const bool waited = pauses.pause(2);
+    EXPECT_EQ(!c.press, waited) << c.name << ": the first pause " << (c.press ? "expected to end" : "expected to wait");
+    if (!c.press) {
+      EXPECT_GE(TickCount() - start, 2u) << c.name << ": the ticks waited";
+    }
+    EXPECT_EQ(c.press, tb::hasInput()) << c.name << ": the press left in the queue";
+    FlushEvents(everyEvent, 0);
+    // The press is gone now: a splash that has ended still waits no more.
+    EXPECT_EQ(!c.press, pauses.pause(1)) << c.name << ": the next pause";
+  }
+  FlushEvents(everyEvent, 0);
+}
+
+TEST(EventAvail, SeesClicksAndKeysTheMaskAllowsAndTakesNone) {
+  FlushEvents(everyEvent, 0);
+  tb::RawInput key;
+  key.kind = tb::InputKind::KeyDown;
+  key.charCode = ' ';
+  key.keyCode = kVK_Space;
+  key.modifiers = shiftKey;
+  tb::postInput(key);
+  EventRecord event;
+  EXPECT_FALSE(EventAvail(mDownMask, &event)) << "a key down under a mask of mouse downs";
+  EXPECT_EQ(nullEvent, event.what) << "the event when none is available";
+  ASSERT_TRUE(EventAvail(keyDownMask, &event)) << "a key down under a mask of key downs";
+  EXPECT_EQ(keyDown, event.what) << "its kind";
+  EXPECT_EQ(UInt32(kVK_Space) << 8 | ' ', event.message & (keyCodeMask | charCodeMask)) << "its key code and character";
+  EXPECT_TRUE(event.modifiers & shiftKey) << "its modifiers";
+  EXPECT_TRUE(tb::hasInput()) << "the key left in the queue";
+  FlushEvents(everyEvent, 0);
+  EXPECT_FALSE(EventAvail(everyEvent, &event)) << "an empty queue";
+}
+
 // Hides every visible window for one test and shows them again afterwards.
 class EmptyDesktop : public ::testing::Test {
  protected:
