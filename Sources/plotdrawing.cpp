@@ -284,7 +284,7 @@ void drawTonguesKey(const core::PixelGrid& picture, double scale) {
   glColor3f(0, 0, 0);
   const int labelV = v0 + barHeight + scaled(13, scale);
   for (int q = 1; q <= kHuedDenominators; ++q) {
-    char label[4];
+    char label[12];  // room for any int, which the compiler cannot bound here
     std::snprintf(label, sizeof label, "%d", q);
     drawKeyLabel(label, h0 + (q - 1) * cell + cell / 2 - scaled(3, scale), labelV);
   }
