@@ -1,4 +1,4 @@
-// PNG text chunks: chunk framing and CRC-32 as the PNG specification gives
+// PNG text chunks: chunk framing and CRC-32 as the PNG format defines
 // them (length, type, data, CRC of type and data, big-endian).
 #include "pngtext.h"
 
