@@ -43,6 +43,10 @@ struct ModalLoop {
 struct EventState {
   std::vector<EventHandlerRecord*> handlers;  // oldest first
   std::vector<ModalLoop*> loops;              // outermost first
+  // Handlers of windows that live until the program ends go with it.
+  ~EventState() {
+    for (EventHandlerRecord* h : handlers) delete h;
+  }
 };
 
 EventState& state() {

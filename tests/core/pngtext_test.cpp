@@ -48,6 +48,7 @@ std::string withPhys(uint32_t across, uint32_t down, char unit, bool afterPixels
 }
 
 TEST(PngText, ResolutionIsReadFromThePhysChunk) {
+  const std::vector<char> plain = tinyPng();
   struct Case {
     const char* name;
     std::string file;
@@ -57,7 +58,7 @@ TEST(PngText, ResolutionIsReadFromThePhysChunk) {
       {"96 dpi as 3780 per metre", withPhys(3780, 3780, 1), 96},
       {"192 dpi as 7559 per metre", withPhys(7559, 7559, 1), 192},
       {"384 dpi as 15118 per metre", withPhys(15118, 15118, 1), 384},
-      {"no chunk", std::string(tinyPng().begin(), tinyPng().end()), 0},
+      {"no chunk", std::string(plain.begin(), plain.end()), 0},
       {"an aspect ratio only (unit 0)", withPhys(3780, 3780, 0), 0},
       {"different across and down", withPhys(3780, 7559, 1), 0},
       {"a chunk after the pixels", withPhys(3780, 3780, 1, true), 0},

@@ -17,6 +17,8 @@ core::Ticks expectedTicks(double low, double high, int most) {
   for (int k = -12; k <= 12; ++k) {
     for (int m : {1, 2, 5}) {
       const double step = m * std::pow(10.0, k);
+      // Steps this fine give far too many ticks, and their counts no integer.
+      if (std::fabs(low / step) > 9e15 || std::fabs(high / step) > 9e15) continue;
       const long long first = (long long)std::ceil(low / step);
       std::vector<double> values;
       for (long long n = first; n * step <= high; ++n) {
