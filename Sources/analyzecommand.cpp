@@ -12,44 +12,11 @@
 #include "core/families.h"
 #include "core/formuladefinition.h"
 #include "outputfile.h"
+#include "renderargs.h"
 
 namespace {
 
 constexpr int kMostPeriods = 20;  // 2^20 steps a Newton step: seconds
-
-bool readDouble(const std::string& word, double& value) {
-  const char* end = word.data() + word.size();
-  auto [ptr, ec] = std::from_chars(word.data(), end, value);
-  return ec == std::errc() && ptr == end;
-}
-
-// A command line is UTF-8; formulas are Mac Roman, where µ is one byte.
-bool macRomanOf(const std::string& utf8, std::string& out) {
-  out.clear();
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out.push_back(char(c));
-    } else if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xB5) {
-      out.push_back('\xB5');
-      ++i;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-// Messages are Mac Roman; the terminal reads UTF-8.
-std::string utf8Of(const std::string& macRoman) {
-  std::string out;
-  for (char c : macRoman) {
-    if (c == '\xB5') out += "\xC2\xB5";
-    else if (static_cast<unsigned char>(c) >= 0x80) out += '?';
-    else out.push_back(c);
-  }
-  return out;
-}
 
 int fail(const std::string& message, int status) {
   std::fprintf(stderr, "vantor analyze: %s\n", message.c_str());

@@ -12,18 +12,37 @@
 #include <cstring>
 #include <limits>
 
+bool readDouble(const std::string& word, double& value) {
+  const char* end = word.data() + word.size();
+  auto [ptr, ec] = std::from_chars(word.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+bool macRomanOf(const std::string& utf8, std::string& out) {
+  CFStringRef string = CFStringCreateWithCString(kCFAllocatorDefault, utf8.c_str(), kCFStringEncodingUTF8);
+  if (string == nullptr) return false;
+  std::vector<char> buffer(utf8.size() + 1);
+  const bool ok = CFStringGetCString(string, buffer.data(), CFIndex(buffer.size()), kCFStringEncodingMacRoman);
+  CFRelease(string);
+  if (ok) out = buffer.data();
+  return ok;
+}
+
+std::string utf8Of(const std::string& macRoman) {
+  CFStringRef string = CFStringCreateWithCString(kCFAllocatorDefault, macRoman.c_str(), kCFStringEncodingMacRoman);
+  if (string == nullptr) return macRoman;
+  std::vector<char> buffer(macRoman.size() * 3 + 1);
+  const bool ok = CFStringGetCString(string, buffer.data(), CFIndex(buffer.size()), kCFStringEncodingUTF8);
+  CFRelease(string);
+  return ok ? std::string(buffer.data()) : macRoman;
+}
+
 namespace {
 
 // A PNG states up to this many dots per inch (4 million a metre).
 constexpr int kMostDotsPerInch = 100000;
 
 const char* const kTypes[] = {"cobweb", "bifurcation", "density", "lyapunov", "exit-time", "plane"};
-
-bool readDouble(const std::string& word, double& value) {
-  const char* end = word.data() + word.size();
-  auto [ptr, ec] = std::from_chars(word.data(), end, value);
-  return ec == std::errc() && ptr == end;
-}
 
 bool readLong(const std::string& word, long long& value) {
   const char* end = word.data() + word.size();
@@ -50,25 +69,6 @@ bool readColor(const std::string& word, std::array<float, 3>& color) {
   return true;
 }
 
-// A command line is UTF-8; formulas are read in Mac Roman, as the dialog holds them.
-bool macRomanOf(const std::string& utf8, std::string& out) {
-  CFStringRef string = CFStringCreateWithCString(kCFAllocatorDefault, utf8.c_str(), kCFStringEncodingUTF8);
-  if (string == nullptr) return false;
-  std::vector<char> buffer(utf8.size() + 1);
-  const bool ok = CFStringGetCString(string, buffer.data(), CFIndex(buffer.size()), kCFStringEncodingMacRoman);
-  CFRelease(string);
-  if (ok) out = buffer.data();
-  return ok;
-}
-
-std::string utf8Of(const std::string& macRoman) {
-  CFStringRef string = CFStringCreateWithCString(kCFAllocatorDefault, macRoman.c_str(), kCFStringEncodingMacRoman);
-  if (string == nullptr) return macRoman;
-  std::vector<char> buffer(macRoman.size() * 3 + 1);
-  const bool ok = CFStringGetCString(string, buffer.data(), CFIndex(buffer.size()), kCFStringEncodingUTF8);
-  CFRelease(string);
-  return ok ? std::string(buffer.data()) : macRoman;
-}
 
 bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::string& error);
 bool fitsPlot(const PlotSettings& s, int family, plotEnum type, bool tongues, std::string& error);

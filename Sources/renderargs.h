@@ -29,6 +29,12 @@ struct RenderRequest {
   bool typeGiven = false;
 };
 
+// Words of a command line: a whole word as a double; UTF-8 to the Mac Roman
+// formulas are held in (false when a character has none) and back.
+bool readDouble(const std::string& word, double& value);
+bool macRomanOf(const std::string& utf8, std::string& out);
+std::string utf8Of(const std::string& macRoman);
+
 // Reads the arguments that follow `render`. False with the message to print
 // when they are not a valid request.
 bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& request, std::string& error);
