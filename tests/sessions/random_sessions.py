@@ -10,7 +10,8 @@ in the state the program happens to be in is skipped instead of failing.
 
 A run fails on a crash, a sanitizer report, a failing exit status, a hang
 (no end within the timeout) or a runaway memory (resident size above the
-limit). A failing seed is shrunk to the shortest prefix of its steps that
+limit). Two sessions run side by side (--jobs), each in a folder of its
+own. A failing seed is shrunk to the shortest prefix of its steps that
 still fails the same way, and the seed and that script are printed.
 
   random_sessions.py --vantor build-asan/vantor             fixed seeds + one new
@@ -19,6 +20,7 @@ still fails the same way, and the seed and that script are printed.
 """
 
 import argparse
+import concurrent.futures
 import os
 import random
 import re
@@ -374,6 +376,7 @@ def main():
     parser.add_argument("--memory", type=int, default=3000, help="resident MB a session may use (default 3000)")
     parser.add_argument("--budget", type=int, default=240,
                         help="seconds after which no further fixed seed starts (default 240); the new seed always runs")
+    parser.add_argument("--jobs", type=int, default=2, help="sessions run side by side (default 2)")
     parser.add_argument("--shrink-time", type=int, default=150, help="seconds for shrinking a failure (default 150)")
     args = parser.parse_args()
 
@@ -389,24 +392,37 @@ def main():
         print("random sessions: fixed seeds %s and the new seed %d" % (FIXED_SEEDS, new_seed), flush=True)
     began = time.monotonic()
     work = tempfile.mkdtemp(prefix="vantor-sessions-")
-    shutil.copy(IMAGE, os.path.join(work, "image.png"))
-    open(os.path.join(work, "empty.png"), "wb").close()
-    failed = 0
+
+    def run_seed(seed):
+        """One seed in a folder of its own, so that sessions run side by side."""
+        if not args.seed and seed != new_seed and time.monotonic() - began > args.budget:
+            return seed, None, "skipped", None, 0.0
+        folder = os.path.join(work, "seed-%d" % seed)
+        os.makedirs(folder)
+        shutil.copy(IMAGE, os.path.join(folder, "image.png"))
+        open(os.path.join(folder, "empty.png"), "wb").close()
+        body = Generator(seed, menus).body(args.steps)
+        start = time.monotonic()
+        kind, output = run_script(args.vantor, script_text(seed, body), folder, args.timeout, args.memory)
+        return seed, body, kind, output, time.monotonic() - start
+
+    failures = []
     try:
-        for seed in seeds:
-            if not args.seed and seed != new_seed and time.monotonic() - began > args.budget:
-                print("session seed %d: not run, the budget of %d s is spent" % (seed, args.budget), flush=True)
-                continue
-            body = Generator(seed, menus).body(args.steps)
-            start = time.monotonic()
-            kind, output = run_script(args.vantor, script_text(seed, body), work, args.timeout, args.memory)
-            took = time.monotonic() - start
-            if kind is None:
-                print("session seed %d: passed, %d steps, %.1f s" % (seed, len(body), took), flush=True)
-                continue
-            failed += 1
-            print("session seed %d: FAILED: %s after %.1f s\n%s" % (seed, kind, took, output.strip()), flush=True)
-            prefix = shrink(args.vantor, seed, body, kind, work, args, time.monotonic() + args.shrink_time)
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            for future in concurrent.futures.as_completed([pool.submit(run_seed, seed) for seed in seeds]):
+                seed, body, kind, output, took = future.result()
+                if kind == "skipped":
+                    print("session seed %d: not run, the budget of %d s is spent" % (seed, args.budget), flush=True)
+                elif kind is None:
+                    print("session seed %d: passed, %d steps, %.1f s" % (seed, len(body), took), flush=True)
+                else:
+                    print("session seed %d: FAILED: %s after %.1f s\n%s" % (seed, kind, took, output.strip()),
+                          flush=True)
+                    failures.append((seed, body, kind))
+        # Shrinking runs one session at a time, after the others are done.
+        for seed, body, kind in sorted(failures):
+            folder = os.path.join(work, "seed-%d" % seed)
+            prefix = shrink(args.vantor, seed, body, kind, folder, args, time.monotonic() + args.shrink_time)
             print("\nseed %d, shortest failing prefix (%d of %d steps); replay with\n"
                   "  %s --vantor %s --steps %d --seed %d\n---\n%s---" %
                   (seed, len(prefix), len(body), sys.argv[0], args.vantor, args.steps, seed,
@@ -414,6 +430,7 @@ def main():
                   flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
+    failed = len(failures)
     print("random sessions: %d of %d failed" % (failed, len(seeds)))
     return 1 if failed else 0
 
