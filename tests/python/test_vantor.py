@@ -246,8 +246,12 @@ def test_the_module_loads_no_window_system():
 CHILD = textwrap.dedent("""
     import os, signal, sys, threading, time, vantor
 
+    # The threads there are now (numpy's BLAS may have started some), then
+    # the interrupter: a thread more means the computation's workers run.
+    threads_before_call = len(os.listdir("/proc/self/task")) + 1
+
     def interrupt_once_running():
-        while len(os.listdir("/proc/self/task")) <= 2:
+        while len(os.listdir("/proc/self/task")) <= threads_before_call:
             time.sleep(0.001)
         os.kill(os.getpid(), signal.SIGINT)
 
