@@ -72,10 +72,12 @@ std::string planeTitle(PlotData& plot) {
 
 void drawPlane(PlotData& plot, const Rect& rows) {
   WindowCanvas canvas(plot.window());
+  PlotAreaDrawing inArea(plot);
   drawPlaneRows(planePointOf(plot), planeGridOf(plot), rows.top, rows.bottom, canvas);
 }
 
 void drawPlaneKey(PlotData& plot) {
+  PlotAreaDrawing inArea(plot);
   drawPlaneKey(planePointOf(plot).kind, planeGridOf(plot));
 }
 
