@@ -47,7 +47,7 @@ expect plot picture render-plane.png
 
 menu "Map" "Circle"
 menu "Parameters" "Plane…"
-dialog set "tongues=" "1"
+dialog choose "shows=" "the tongues"
 dialog ok
 expect plot plane tongues
 expect plot picture render-tongues.png
