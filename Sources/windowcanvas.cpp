@@ -65,7 +65,8 @@ PlotAreaDrawing::PlotAreaDrawing(PlotData& plot) {
   glGetIntegerv(GL_VIEWPORT, viewport);
   const double sx = double(viewport[2]) / std::max(bounds.right - bounds.left, 1);
   const double sy = double(viewport[3]) / std::max(bounds.bottom - bounds.top, 1);
-  glScissor(GLint(std::lround(viewport[0] + area.left * sx)), GLint(std::lround(viewport[1] + (bounds.bottom - area.bottom) * sy)),
+  glScissor(GLint(std::lround(viewport[0] + area.left * sx)),
+            GLint(std::lround(viewport[1] + (bounds.bottom - area.bottom) * sy)),
             GLsizei(std::lround((area.right - area.left) * sx)), GLsizei(std::lround((area.bottom - area.top) * sy)));
   glEnable(GL_SCISSOR_TEST);
   glPushMatrix();

@@ -47,7 +47,8 @@ std::vector<ControlRef> visible(WindowRef w, WidgetKind kind) {
 std::vector<ControlRef> fieldsOf(WindowRef w) {
   std::vector<ControlRef> out = visible(w, WidgetKind::EditText);
   for (ControlRef c : visible(w, WidgetKind::PopupButton)) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](ControlRef a, ControlRef b) { return boundsOf(a).top < boundsOf(b).top; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](ControlRef a, ControlRef b) { return boundsOf(a).top < boundsOf(b).top; });
   return out;
 }
 
@@ -212,7 +213,8 @@ std::function<Outcome(Context&)> parseDialogCommand(const std::string& command, 
       std::string found;
       ControlRef f = findField(dialog, field, found);
       if (f == nullptr) return Outcome::fail(field.describe(), found);
-      if (widgetKind(f) == WidgetKind::PopupButton) return Outcome::fail(field.describe() + " a text field", "a choice");
+      if (widgetKind(f) == WidgetKind::PopupButton)
+        return Outcome::fail(field.describe() + " a text field", "a choice");
       auto* edit = qobject_cast<QLineEdit*>(controlWidget(f));
       if (edit == nullptr || !edit->isEnabled()) return Outcome::fail(field.describe() + " enabled", "it disabled");
       // As a person: select everything and type the new text over it.
@@ -232,7 +234,8 @@ std::function<Outcome(Context&)> parseDialogCommand(const std::string& command, 
       std::string found;
       ControlRef f = findField(dialog, field, found);
       if (f == nullptr) return Outcome::fail(field.describe(), found);
-      if (widgetKind(f) != WidgetKind::PopupButton) return Outcome::fail(field.describe() + " a choice", "a text field");
+      if (widgetKind(f) != WidgetKind::PopupButton)
+        return Outcome::fail(field.describe() + " a choice", "a text field");
       // The items as the pop-up lists them.
       MenuRef menu = GetControlPopupMenuRef(f);
       std::string items;

@@ -112,6 +112,13 @@ menu "Edit" 1
 expect plot bounds 0 3 0 2
 expect plot dh 100
 
+# The wheel zooms about the point under the mouse: (197, 134) is x = 1.5,
+# y = 2 - 126 / 126.5, and each bound comes that point's way by a fifth.
+wheel content plot 197 134 1
+expect plot bounds 0.3 2.7 0.20079051383399205 1.8007905138339921
+menu "Edit" 1
+expect plot bounds 0 3 0 2
+
 # Without the scale the plot has the whole content again: 360 pixels for 3.
 menu "Plot" "Show Scale"
 expect plot scale off
