@@ -79,6 +79,14 @@ inline short narrowToInt16(int32_t v) {
   return static_cast<short>(v);
 }
 
+// v moved by `by`, saturating as truncateToInt32 does.
+inline int32_t offsetInt32(int32_t v, int by) {
+  const int64_t moved = int64_t(v) + by;
+  if (moved < INT32_MIN) return INT32_MIN;
+  if (moved > INT32_MAX) return INT32_MAX;
+  return static_cast<int32_t>(moved);
+}
+
 // Command-period during a Lyapunov average, looked at every 16384 steps:
 // a stopped average is the mean of the terms so far.
 bool lyapunovUserCancel();
@@ -248,24 +256,36 @@ class PlotData {
     *ymn = ymin;
     *ymx = ymax;
   }
-  // Pixels per map unit, horizontally and vertically.
+  // Pixels per map unit of the plot area, horizontally and vertically.
   double hScale() { return dh; }
   double vScale() { return dv; }
+  // Where the view is drawn in the window's content: all of it, or with
+  // the scale on the inside of the scale's frame. Every mapping between
+  // window pixels and map points goes through it.
+  const Rect& plotArea() const { return area; }
+  // Whether a point of the content (window coordinates) lies in the plot
+  // area, not on the scale around it.
+  bool inPlotArea(Point p) const {
+    return p.h >= area.left && p.h < area.right && p.v >= area.top && p.v < area.bottom;
+  }
   void setStdScale();
   // A plot type and its bounds at once, as undo gives them back.
   void setView(plotEnum type, double xmn, double xmx, double ymn, double ymx);
   void chooseCoordinates();
 
-  vect physicalCoordinates(Point aPt) { return vect{aPt.h / dh + xmin, ymax - aPt.v / dv}; }
+  // A window pixel's map point, and a map point's window pixel (truncated).
+  vect physicalCoordinates(Point aPt) {
+    return vect{(aPt.h - area.left) / dh + xmin, ymax - (aPt.v - area.top) / dv};
+  }
   Point windowCoordinates(vect v) {
     Point p;
-    p.h = narrowToInt16(truncateToInt32((v.x - xmin) * dh));
-    p.v = narrowToInt16(truncateToInt32((ymax - v.y) * dv));
+    p.h = narrowToInt16(offsetInt32(truncateToInt32((v.x - xmin) * dh), area.left));
+    p.v = narrowToInt16(offsetInt32(truncateToInt32((ymax - v.y) * dv), area.top));
     return p;
   }
   // The vertex of a point of the map's plane, rounded to the nearest pixel.
-  int32_t vertexH(double x) const { return truncateToInt32((x - xmin) * dh + 0.5); }
-  int32_t vertexV(double y) const { return truncateToInt32((ymax - y) * dv + 0.5); }
+  int32_t vertexH(double x) const { return offsetInt32(truncateToInt32((x - xmin) * dh + 0.5), area.left); }
+  int32_t vertexV(double y) const { return offsetInt32(truncateToInt32((ymax - y) * dv + 0.5), area.top); }
   // One vertex inside the caller's glBegin/glEnd.
   void drawPoint(double x, double y) { glVertex2i(vertexH(x), vertexV(y)); }
   void drawLine(Point v, Point w);
@@ -290,6 +310,9 @@ class PlotData {
   // The context's framebuffer, viewport, projection and fonts for the
   // window's size and backing scale.
   void fitToWindow();
+  // The plot area and its scales for the window's size, the view and the
+  // scale's flag.
+  void fitPlotArea();
 
   WindowPtr plot;
   AGLContext ctx;
@@ -303,6 +326,7 @@ class PlotData {
   int yFont;
   double dh;
   double dv;
+  Rect area;
   Map* theMap;
   int mapIndex;
   plotEnum plotType;

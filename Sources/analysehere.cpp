@@ -40,6 +40,7 @@ bool analysesOnAltClick(PlotData& plot) {
 void analyseClick(PlotData& plot, Point where) {
   SetPortWindowPort(plot.window());
   GlobalToLocal(&where);
+  if (!plot.inPlotArea(where)) return;  // a click on the scale
   logAnalysis(plot, plot.physicalCoordinates(where).x);
 }
 

@@ -79,8 +79,10 @@ void copyBitMap() {
   if (picture != nullptr) {
     const BitMap* bits = GetPortBitMapForCopyBits(GetWindowPort(plot));
     CopyBits(bits, bits, &pRect, &pRect, srcCopy, nullptr);
+    // A plot with its scale has the scale's frame: the picture is then the
+    // one Save Picture writes at 1x.
     Rect outline = pRect;
-    FrameRect(&outline);
+    if (!GetPlotData(plot)->getShow(showScale)) FrameRect(&outline);
     ClosePicture();
     HLock(reinterpret_cast<Handle>(picture));
   }

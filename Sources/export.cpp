@@ -14,12 +14,12 @@ const char* dataHeader(plotEnum type) {
   return core::dataHeader(d);
 }
 
-long long dataRowCount(PlotData& plot) { return core::dataRowCount(describePlot(plot), gridOf(plot)); }
+long long dataRowCount(PlotData& plot) { return core::dataRowCount(describePlot(plot), windowGridOf(plot)); }
 
 std::string csvNumber(double v) { return core::csvNumber(v); }
 
 DataOutcome writePlotData(PlotData& plot, std::FILE* out, int part, int parts) {
-  return writeDescriptionData(describePlot(plot), gridOf(plot), out, part, parts);
+  return writeDescriptionData(describePlot(plot), windowGridOf(plot), out, part, parts);
 }
 
 DataOutcome writeDescriptionData(const core::PlotDescription& d, const core::PixelGrid& grid, std::FILE* out,

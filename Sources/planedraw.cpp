@@ -72,10 +72,12 @@ std::string planeTitle(PlotData& plot) {
 
 void drawPlane(PlotData& plot, const Rect& rows) {
   WindowCanvas canvas(plot.window());
+  PlotAreaDrawing inArea(plot);
   drawPlaneRows(planePointOf(plot), planeGridOf(plot), rows.top, rows.bottom, canvas);
 }
 
 void drawPlaneKey(PlotData& plot) {
+  PlotAreaDrawing inArea(plot);
   drawPlaneKey(planePointOf(plot).kind, planeGridOf(plot));
 }
 
@@ -104,21 +106,21 @@ void choosePlaneSettings(PlotData& plot) {
   CopyCStringToPascal(s.pattern, pattern);
   SInt32 transient = transientSteps(s, m);
   SInt32 averaged = averagedSteps(s, m);
+  // The circle map's plane shows the exponents or, chosen from its pop-up,
+  // the tongues (the rotation numbers).
   short tongues = s.kind == PlaneKind::tongues ? 1 : 0;
   Str255 desc;
+  CopyCStringToPascal("Parameter Plane", desc);
   short confirmed;
   if (isCircle) {
-    CopyCStringToPascal("Parameter Plane (tongues 1: rotation numbers)", desc);
-    confirmed = GetParams(desc, "pattern=%s transient=%ld averaged=%ld tongues=%d", pattern, &transient, &averaged,
-                          &tongues);
+    confirmed = GetParams(desc, "pattern=%s transient=%ld averaged=%ld shows=%{the exponents|the tongues}", pattern,
+                          &transient, &averaged, &tongues);
   } else {
-    CopyCStringToPascal("Parameter Plane", desc);
     confirmed = GetParams(desc, "pattern=%s transient=%ld averaged=%ld", pattern, &transient, &averaged);
   }
   if (confirmed != 1) return;
   const std::string text(reinterpret_cast<const char*>(pattern + 1), pattern[0]);
   std::string problem = planeSettingsProblem(text, transient, averaged);
-  if (problem.empty() && tongues != 0 && tongues != 1) problem = "Tongues is 1 (rotation numbers) or 0 (the plane).";
   if (!problem.empty()) {
     CFStringRef message = CFStringCreateWithCString(nullptr, problem.c_str(), kCFStringEncodingMacRoman);
     Advise(message);

@@ -32,6 +32,7 @@ PlotData::PlotData(WindowPtr theW)
       yFont(0),
       dh(1),
       dv(1),
+      area{0, 0, 0, 0},
       theMap(nullptr),
       mapIndex(1),
       plotType(cobWebPlot),
@@ -98,10 +99,7 @@ void PlotData::applyBackground() {
 void PlotData::setCoordinates() {
   printToText("Window Bounds: (%g,%g,%g,%g)", xmin, xmax, ymin, ymax);
   fitToWindow();
-  Rect bounds;
-  GetLocalWindowBounds(plot, bounds);
-  dh = double(bounds.right - bounds.left) / (xmax - xmin);
-  dv = double(bounds.bottom - bounds.top) / (ymax - ymin);
+  fitPlotArea();
   setTitle();
   requestUpdate(plot);
 }
@@ -135,6 +133,21 @@ void PlotData::fitToWindow() {
   glPointSize(GLfloat(scale));
   isglError();
   aglUpdateContext(ctx);
+}
+
+void PlotData::fitPlotArea() {
+  Rect bounds;
+  GetLocalWindowBounds(plot, bounds);
+  area = bounds;
+  // The layout drawPlot gives the scale in a picture of the window's size.
+  if (getShow(showScale) && theMap != nullptr) {
+    const ScaleLayout s = scaleLayout(describePlot(*this), bounds.right - bounds.left, bounds.bottom - bounds.top);
+    if (s.width >= 16 && s.height >= 16)
+      area = Rect{short(bounds.top + s.top), short(bounds.left + s.left), short(bounds.top + s.top + s.height),
+                  short(bounds.left + s.left + s.width)};
+  }
+  dh = double(area.right - area.left) / (xmax - xmin);
+  dv = double(area.bottom - area.top) / (ymax - ymin);
 }
 
 void PlotData::setCoordinates(double xmn, double xmx, double ymn, double ymx) {
@@ -185,6 +198,8 @@ void PlotData::toggleShow(plotEnum item) {
     setTitle();
   } else if (isShowFlag(item)) {
     showSettings ^= 1 << (item - 6);
+    // The scale takes its room from the plot.
+    if (item == showScale) fitPlotArea();
   } else {
     return;  // neither a plot type nor a show flag
   }
@@ -222,6 +237,7 @@ void PlotData::drawRect(vect v, vect w) {
 
 void PlotData::plotAxes() {
   setDrawable();
+  PlotAreaDrawing inArea(*this);
   drawAxes(gridOf(*this), AxisLabels{xLabel, yLabel, xFont, yFont});
 }
 
@@ -230,11 +246,8 @@ void PlotData::draw(Rect updateRect) {
   if (HIWindowGetBackingScaleFactor(plot) != fontScale) fitToWindow();
   setDrawable();
   WindowCanvas canvas(plot);
-  // The window's clicks, drags and status line map its whole content: the
-  // scale is drawn in pictures (Save Picture, render), not here.
-  core::PlotDescription d = describePlot(*this);
-  d.scale = false;
-  drawPlot(d, gridOf(*this), updateRect, canvas);
+  // With the scale on, drawPlot puts the plot where fitPlotArea said.
+  drawPlot(describePlot(*this), windowGridOf(*this), updateRect, canvas);
   display();
 }
 
@@ -303,6 +316,7 @@ void PlotData::setMap(Map* map, int which) {
 void PlotData::getInitialPoint(Point where) {
   SetPortWindowPort(plot);
   GlobalToLocal(&where);
+  if (!inPlotArea(where)) return;  // a click on the scale
   vect v = physicalCoordinates(where);
   if (plotType == planePlot) {
     logPlanePoint(*this, v);

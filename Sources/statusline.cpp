@@ -71,6 +71,8 @@ std::string statusTextAt(Point where) {
   SetPortWindowPort(window);
   GlobalToLocal(&where);
   SetPort(saved);
+  // The scale around the plot is no point of it.
+  if (!data->inPlotArea(where)) return std::string();
   const vect at = data->physicalCoordinates(where);
   if (data->getPlotType() == planePlot) return planeStatusText(planePointOf(*data), at, data->hScale(), data->vScale());
   std::string text = statusTextFor(data->getPlotType(), at, data->hScale(), data->vScale());

@@ -3,9 +3,11 @@
 // back through the caller's pointers.
 #include "setValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "../Sources/color.h"
@@ -30,6 +32,7 @@ enum {
   kSymmetryControl = 11,
   kDescription = 12,
   kFirstLabel = 13,
+  kChoiceControl = 20,
 };
 
 ControlRef control(short id) { return GetWindowControlRef(dataDialog, id); }
@@ -70,7 +73,29 @@ bool storeNumber(short form, void* target, double v) {
 
 bool takesPointer(short form) {
   return form == kFormShort || form == kFormLong || form == kFormFloat || form == kFormDouble ||
-         form == kFormString || form == kFormSymmetry;
+         form == kFormString || form == kFormSymmetry || form == kFormChoice;
+}
+
+// The pop-up button in the place of row j's field, with the items and the
+// item chosen from 0.
+void showChoice(short j, const std::vector<std::string>& items, SInt16 chosen) {
+  ControlRef popup = control(kChoiceControl);
+  ControlRef field = control(short(j + kFirstField));
+  if (popup == nullptr || field == nullptr) return;
+  MenuRef menu = NewMenu(0, nullptr);
+  for (const std::string& item : items) {
+    Str255 text;
+    CopyCStringToPascal(item.c_str(), text);
+    AppendMenuItemText(menu, text);
+  }
+  SetControlPopupMenuRef(popup, menu);
+  SetControlValue(popup, SInt16(chosen + 1));
+  Rect r;
+  GetControlBounds(field, &r);
+  MoveControl(popup, r.left, r.top);
+  SizeControl(popup, short(r.right - r.left), short(r.bottom - r.top));
+  HideControl(field);
+  ShowControl(popup);
 }
 
 }  // namespace
@@ -105,6 +130,15 @@ short ParseFormat(const char* formStr, Str255* text, short* form) {
       break;
     }
     ++p;
+    if (letter == '{') {
+      // A choice: its items run to the closing brace; without one it is no
+      // conversion and the rest of the format is its items.
+      const char* close = std::strchr(p, '}');
+      field(close != nullptr ? short(kFormChoice) : short(kFormNone));
+      if (close == nullptr) break;
+      p = close + 1;
+      continue;
+    }
     if (letter == 'L' || letter == 'M' || letter == 'B') letter = char(letter - 'A' + 'a');
     short code = kFormNone;
     switch (letter) {
@@ -132,6 +166,36 @@ short ParseFormat(const char* formStr, Str255* text, short* form) {
     field(code);
   }
   return count;
+}
+
+std::vector<std::string> ChoiceItems(const char* formStr) {
+  Str255 text[kMaxFields];
+  short form[kMaxFields];
+  const short count = ParseFormat(formStr, text, form);
+  if (std::find(form, form + count, short(kFormChoice)) == form + count) return {};
+  // The first "%{" that ParseFormat took as a choice: the first whose
+  // closing brace exists, as a precision's digits may stand between.
+  const char* open = formStr;
+  for (;;) {
+    open = std::strchr(open, '%');
+    if (open == nullptr) return {};
+    const char* q = open + 1;
+    for (int digits = 0; digits < 2 && isDigit(*q); ++digits) ++q;
+    if (*q == '{') {
+      open = q + 1;
+      break;
+    }
+    open = *q == '\0' ? q : q + 1;
+  }
+  const char* close = std::strchr(open, '}');
+  std::vector<std::string> items;
+  for (const char* at = open;;) {
+    const char* bar = std::find(at, close, '|');
+    items.emplace_back(at, bar);
+    if (bar == close) break;
+    at = bar + 1;
+  }
+  return items;
 }
 
 Rect KeepOnScreen(const Rect& frame, const Rect& screen) {
@@ -215,6 +279,8 @@ short GetParams(ConstStr255Param descStr, const char* formStr, ...) {
   short form[kMaxFields];
   void* pointers[kMaxFields] = {};
   short N = ParseFormat(formStr, text, form);
+  // The dialog has one pop-up button.
+  if (std::count(form, form + N, short(kFormChoice)) > 1) N = 0;
   if (N == 0) {
     SheetAlert(kAlertStopAlert, true, dataDialog, CFSTR(FORMERR));
     return 0;
@@ -231,6 +297,7 @@ short GetParams(ConstStr255Param descStr, const char* formStr, ...) {
   short symmetryItem = 0;
   bool hasSymmetry = false;
   short noError = 1;
+  short choiceRow = -1;
 
   va_list args;
   va_start(args, formStr);
@@ -248,9 +315,10 @@ short GetParams(ConstStr255Param descStr, const char* formStr, ...) {
         hasSymmetry = true;
         break;
       case kFormColor: showColor = true; break;
+      case kFormChoice: choiceRow = j; break;
       default: break;
     }
-    if (form[j] <= kFormString) {
+    if (form[j] <= kFormString || form[j] == kFormChoice) {
       SetControlPString(dataDialog, j + kFirstLabel, text[j]);
       SetControlPString(dataDialog, j + kFirstField, pArray[j]);
       showControl(short(j + kFirstLabel), true);
@@ -258,6 +326,8 @@ short GetParams(ConstStr255Param descStr, const char* formStr, ...) {
     }
   }
   va_end(args);
+  showControl(kChoiceControl, false);
+  if (choiceRow >= 0) showChoice(choiceRow, ChoiceItems(formStr), *static_cast<SInt16*>(pointers[choiceRow]));
   SetControlPString(dataDialog, kDescription, descStr);
 
   short rows = showColor ? short(N - 1) : N;
@@ -315,6 +385,8 @@ short GetParams(ConstStr255Param descStr, const char* formStr, ...) {
         pStrCopy(pArray[j], static_cast<unsigned char*>(pointers[j]));
       } else if (form[j] == kFormSymmetry) {
         *static_cast<SInt32*>(pointers[j]) = symmetryItem;
+      } else if (form[j] == kFormChoice) {
+        *static_cast<SInt16*>(pointers[j]) = SInt16(GetControlValue(control(kChoiceControl)) - 1);
       }
     }
   }

@@ -1,6 +1,9 @@
 // The parameter dialog: a modal dialog generated from a printf-like format.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "../toolbox/Carbon.h"
 
 #define FORMERR "Bad Format in GetParams call! Contact the programmer."
@@ -21,6 +24,7 @@ enum {
   kFormString = 6,    // %s: Str255
   kFormSymmetry = 7,  // %m: 32-bit integer shown by the symmetry control
   kFormColor = 8,     // %b: the colour button, no argument
+  kFormChoice = 9,    // %{A|B|...}: 16-bit integer, the chosen item from 0
 };
 
 // Shows one labelled field per conversion of formStr, filled from the
@@ -31,6 +35,11 @@ short GetParams(ConstStr255Param descStr, const char* formStr, ...);
 // Fills the label and the form code of each conversion; returns how many
 // there are. Parsing stops after kMaxFields conversions.
 short ParseFormat(const char* formStr, Str255* text, short* form);
+
+// The items of the format's first choice (%{A|B}), in order; none when it
+// has no choice. A choice's row shows a pop-up button of these items, and
+// the dialog has one.
+std::vector<std::string> ChoiceItems(const char* formStr);
 
 // The window frame moved in, by as little as it takes, so that it lies
 // wholly on the screen; a frame larger than the screen keeps its top-left

@@ -173,7 +173,9 @@ bool parseNibControl(const std::vector<std::string>& w, NibControl& c) {
       !longNumber(w[2], c.id))
     return false;
   c.kind = w[3];
-  if (c.kind != "button" && c.kind != "edittext" && c.kind != "statictext" && c.kind != "arrows") return false;
+  if (c.kind != "button" && c.kind != "edittext" && c.kind != "statictext" && c.kind != "arrows" &&
+      c.kind != "popup")
+    return false;
   c.text = w[4];
   if (!shortNumber(w[6], c.bounds.top) || !shortNumber(w[7], c.bounds.left) || !shortNumber(w[8], c.bounds.bottom) ||
       !shortNumber(w[9], c.bounds.right))
@@ -209,6 +211,8 @@ bool createNibControl(WindowRef window, const std::vector<std::string>& w) {
   else if (c.kind == "edittext") err = CreateEditUnicodeTextControl(window, &r, text, false, nullptr, &control);
   else if (c.kind == "statictext") err = CreateStaticTextControl(window, &r, text, nullptr, &control);
   else if (c.kind == "arrows") err = CreateLittleArrowsControl(window, &r, c.value, c.minimum, c.maximum, 1, &control);
+  // Its items are given by the program (SetControlPopupMenuRef).
+  else if (c.kind == "popup") err = CreatePopupButtonControl(window, &r, text, -12345, false, 0, 0, 0, &control);
   CFRelease(text);
   if (err != noErr) return false;
   const ControlID id{c.signature, c.id};

@@ -1,9 +1,9 @@
 // Control Manager, widget-backed controls: push buttons, edit-text fields,
-// static texts and little arrows shown by real Qt widgets placed over their
-// window's content, found by control ID, with their text, selection and the
-// keyboard focus.
+// static texts, little arrows and pop-up buttons shown by real Qt widgets
+// placed over their window's content, found by control ID, with their text,
+// selection and the keyboard focus.
 //
-// Implemented: the Create...Control calls for these four kinds, control IDs
+// Implemented: the Create...Control calls for these five kinds, control IDs
 // and command IDs, SetControlData/GetControlData/GetControlDataSize with
 // the edit-text and static-text tags (text as Mac Roman bytes, CFString,
 // selection), the keyboard focus of a window and its advance, a window's
@@ -11,12 +11,15 @@
 // Control Manager's (Controls.h: value, bounds, show and hide work as for
 // any control); its widget follows the record, the window's place and
 // visibility, and is clipped by the windows in front. A click on a button,
-// a change of the little arrows' value, is a control hit delivered to the
-// window's handlers (CarbonEvents.h) from the event loop.
+// a change of the little arrows' value or of a pop-up button's item, is a
+// control hit delivered to the window's handlers (CarbonEvents.h) from the
+// event loop. A pop-up button's value is the number of its chosen item,
+// from 1; its items are those of a menu of the Menu Manager.
 // Left out: embedding, other control kinds, data tags beyond those listed.
 #pragma once
 
 #include "Controls.h"
+#include "Menus.h"
 #include "cf/CoreFoundation.h"
 #include "MacTypes.h"
 #include "Memory.h"
@@ -29,7 +32,7 @@ struct ControlID {
 typedef FourCharCode ResType;
 typedef SInt16 ControlFocusPart;
 
-enum { kControlEntireControl = 0, kControlButtonPart = 10, kControlEditTextPart = 5 };
+enum { kControlEntireControl = 0, kControlMenuPart = 2, kControlButtonPart = 10, kControlEditTextPart = 5 };
 enum { kControlFocusNoPart = 0, kControlFocusNextPart = -1, kControlFocusPrevPart = -2 };
 
 enum : ResType {
@@ -62,6 +65,18 @@ OSStatus CreateStaticTextControl(WindowRef window, const Rect* bounds, CFStringR
 // A number with up and down arrows; its value is the control's value.
 OSStatus CreateLittleArrowsControl(WindowRef window, const Rect* bounds, SInt32 value, SInt32 minimum,
                                    SInt32 maximum, SInt32 increment, ControlRef* outControl);
+// A button that shows its chosen item and lists the others when pressed.
+// Its items come from the menu of `menuID` when there is one, or later from
+// SetControlPopupMenuRef. The title and the layout arguments are taken and
+// not shown: a label beside it names the choice.
+OSStatus CreatePopupButtonControl(WindowRef window, const Rect* bounds, CFStringRef title, SInt16 menuID,
+                                  Boolean variableWidth, SInt16 titleWidth, SInt16 titleJustification,
+                                  SInt16 titleStyle, ControlRef* outControl);
+// The pop-up button's items become the menu's (their texts as they are
+// now); the control owns the menu from then on and disposes of it with
+// itself or when another menu replaces it. The value stays within them.
+void SetControlPopupMenuRef(ControlRef control, MenuRef menu);
+MenuRef GetControlPopupMenuRef(ControlRef control);
 
 OSStatus SetControlID(ControlRef control, const ControlID* id);
 OSStatus GetControlID(ControlRef control, ControlID* id);

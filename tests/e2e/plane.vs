@@ -83,24 +83,45 @@ expect plot title "Logistic Map f=µ*x*(1-x), Plane BBBBBBAAAAAA, a= (2.000000,5
 menu "Map" "Circle"
 expect plot plane lyapunov
 expect plot bounds 0 2 0 2
+# Its dialog has a fourth row, a choice of what the plane shows.
 menu "Parameters" "Plane…"
 expect dialog rows 4
-expect dialog field 4 "0"
+expect dialog label 4 " shows="
+expect dialog field 4 "the exponents"
 # Long enough a transient for the orbit to lock on its cycle.
 dialog set 2 "100"
-dialog set 4 "1"
+dialog choose 4 "the tongues"
+expect dialog field 4 "the tongues"
+expect dialog field 2 "100"
 dialog ok
 expect plot plane tongues
+expect plot transient 100
 expect plot bounds 0 1 0 1
 expect plot title "Circle Map, Ω = 0.618034, f = Ω+x+µsin(2πx)/2π Arnold Tongues, Ω= (0.000000,1.000000) µ= (0.000000,1.000000)"
 click map plot 0.5 0.9
 expect text contains "rotation = 0.5\n"
+# The dialog shows the plane's choice when it opens; Cancel keeps it, and
+# the choice goes back to the exponents and their view, and again to the
+# tongues, Return pressing OK.
 menu "Parameters" "Plane…"
-dialog set 4 "2"
-dialog ok
-expect alert "Tongues is 1 (rotation numbers) or 0 (the plane)."
-alert ok
+expect dialog field 4 "the tongues"
+dialog choose "shows=" "the exponents"
+dialog cancel
 expect plot plane tongues
+menu "Parameters" "Plane…"
+expect dialog field 4 "the tongues"
+dialog choose "shows=" "the exponents"
+key return
+expect dialog closed
+expect plot plane lyapunov
+expect plot bounds 0 2 0 2
+menu "Parameters" "Plane…"
+expect dialog field 4 "the exponents"
+expect dialog field 1 "BBBBBBAAAAAA"
+dialog choose 4 "the tongues"
+key return
+expect plot plane tongues
+expect plot bounds 0 1 0 1
 
 # The picture and the numbers leave as those of the other plot types.
 menu "Edit" "Copy"

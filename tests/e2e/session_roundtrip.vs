@@ -37,7 +37,7 @@ dialog set 1 "60"
 dialog ok
 menu "Plot" "Parameter Plane"
 menu "Parameters" "Plane…"
-dialog set 4 "1"
+dialog choose 4 "the tongues"
 dialog ok
 expect plot plane tongues
 menu "File" "New Plot"

@@ -444,3 +444,87 @@ TEST(ScaleTest, WithoutTheScaleThePictureIsAsBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plot area inside the frame of a picture with the scale, found from
+// its pixels alone: the frame is the ink first met down the middle column
+// (the margin above it is empty there), followed left and right along its
+// top edge and down its left edge.
+Rect frameInside(const QImage& image) {
+  const QRgb ink = qRgb(0, 0, 0);
+  auto isInk = [&](int h, int v) { return (image.pixel(h, v) | 0xFF000000u) == ink; };
+  const int middle = image.width() / 2;
+  int top = 0;
+  while (top < image.height() && !isInk(middle, top)) ++top;
+  int left = middle, right = middle;
+  while (left > 0 && isInk(left - 1, top)) --left;
+  while (right + 1 < image.width() && isInk(right + 1, top)) ++right;
+  int bottom = top;
+  while (bottom + 1 < image.height() && isInk(left, bottom + 1)) ++bottom;
+  return Rect{short(top + 1), short(left + 1), short(bottom), short(right)};
+}
+
+}  // namespace
+
+TEST(WindowScaleTest, AWindowsPixelsMapThroughThePlotInsideTheFrame) {
+  struct Case {
+    const char* name;
+    core::PlotDescription d;
+    int width, height;
+  };
+  core::PlotDescription zoomed = core::defaultDescription(1, core::PlotType::bifurcation);
+  zoomed.xmn = 3.5, zoomed.xmx = 3.6, zoomed.ymn = 0.3, zoomed.ymx = 0.4;
+  core::PlotDescription negative = core::defaultDescription(4, core::PlotType::lyapunov);
+  negative.xmn = -4, negative.xmx = -0.5;
+  core::PlotDescription plane = core::defaultDescription(1, core::PlotType::plane);
+  plane.t = 20;
+  Case cases[] = {{"the standard cobweb", core::defaultDescription(1, core::PlotType::cobweb), 360, 300},
+                  {"a zoomed bifurcation diagram", zoomed, 300, 360},
+                  {"negative ranges", negative, 420, 240},
+                  {"a plane", plane, 200, 160}};
+  for (Case& c : cases) {
+    c.d.scale = true;
+    PlotData* plot = openHiddenPlot(c.d, c.width, c.height);
+    ASSERT_NE(plot, nullptr) << c.name << ": expected a hidden plot, found none";
+    std::string error;
+    ASSERT_TRUE(drawRows(*plot, 0, c.height, error)) << c.name << ": expected the picture drawn, found: " << error;
+    const QImage image = contentOf(*plot);
+    const Rect inside = frameInside(image);
+    const Rect area = plot->plotArea();
+    EXPECT_TRUE(area.left == inside.left && area.top == inside.top && area.right == inside.right &&
+                area.bottom == inside.bottom)
+        << c.name << ": expected the plot area inside the frame at (" << inside.left << ", " << inside.top << ", "
+        << inside.right << ", " << inside.bottom << "), found (" << area.left << ", " << area.top << ", "
+        << area.right << ", " << area.bottom << ")";
+    const double across = (c.d.xmx - c.d.xmn) / (inside.right - inside.left);
+    const double down = (c.d.ymx - c.d.ymn) / (inside.bottom - inside.top);
+    const Point points[] = {{inside.top, inside.left},
+                            {short(inside.bottom - 1), short(inside.right - 1)},
+                            {short((inside.top + inside.bottom) / 2), short((inside.left + inside.right) / 2)}};
+    for (Point p : points) {
+      const vect at = plot->physicalCoordinates(p);
+      const double x = c.d.xmn + (p.h - inside.left) * across, y = c.d.ymx - (p.v - inside.top) * down;
+      EXPECT_NEAR(at.x, x, 1e-12 * std::fabs(c.d.xmx - c.d.xmn))
+          << c.name << ": expected pixel (" << p.h << ", " << p.v << ") at x " << x << ", found " << at.x;
+      EXPECT_NEAR(at.y, y, 1e-12 * std::fabs(c.d.ymx - c.d.ymn))
+          << c.name << ": expected pixel (" << p.h << ", " << p.v << ") at y " << y << ", found " << at.y;
+      // The middle of that pixel maps back to it.
+      const Point back = plot->windowCoordinates(vect{x + across / 2, y - down / 2});
+      EXPECT_TRUE(back.h == p.h && back.v == p.v) << c.name << ": expected the middle of pixel (" << p.h << ", "
+                                                  << p.v << ") back at it, found (" << back.h << ", " << back.v
+                                                  << ")";
+      EXPECT_TRUE(plot->inPlotArea(p)) << c.name << ": expected pixel (" << p.h << ", " << p.v << ") in the plot";
+    }
+    EXPECT_FALSE(plot->inPlotArea(Point{inside.top, short(inside.left - 1)}))
+        << c.name << ": expected the frame's column outside the plot";
+    EXPECT_FALSE(plot->inPlotArea(Point{inside.bottom, inside.left})) << c.name << ": expected the frame's row outside";
+    // Without the scale the plot has the whole content again.
+    plot->toggleShow(showScale);
+    const Rect whole = plot->plotArea();
+    EXPECT_TRUE(whole.left == 0 && whole.top == 0 && whole.right == c.width && whole.bottom == c.height)
+        << c.name << ": expected the whole content without the scale";
+    EXPECT_DOUBLE_EQ(plot->hScale(), c.width / (c.d.xmx - c.d.xmn)) << c.name << ": pixels per unit across";
+    closeHiddenPlot(plot);
+  }
+}

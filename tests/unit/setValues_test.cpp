@@ -84,6 +84,10 @@ TEST(ParseFormat, LabelsAndCodesOfEachConversion) {
       {"empty format", "", {}, {}},
       {"at most seven fields", "%d%d%d%d%d%d%d%d%d", {"", "", "", "", "", "", ""}, {1, 1, 1, 1, 1, 1, 1}},
       {"bytes outside ASCII stay in the label", "\xBD\x8E=%lf", {"\xBD\x8E="}, {4}},
+      {"a choice", "shows=%{the exponents|the tongues}", {"shows="}, {9}},
+      {"a choice between fields", "a=%d b=%{x|y,z} c=%lf", {"a=", " b=", " c="}, {1, 9, 4}},
+      {"a choice after digits", "a%2{x|y}b%d", {"a", "b"}, {9, 1}},
+      {"an unclosed choice is no conversion and the end", "a=%d b=%{x|y c=%lf", {"a=", " b="}, {1, 0}},
   };
   for (const FormatCase& c : cases) {
     Str255 text[kMaxFields];
@@ -94,6 +98,26 @@ TEST(ParseFormat, LabelsAndCodesOfEachConversion) {
       EXPECT_EQ(c.labels[size_t(j)], pascalText(text[j])) << c.name << ": label of field " << j;
       EXPECT_EQ(c.codes[size_t(j)], form[j]) << c.name << ": code of field " << j;
     }
+  }
+}
+
+TEST(ParseFormat, AChoicesItemsAreThoseBetweenItsBraces) {
+  const struct {
+    const char* name;
+    const char* format;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"two items", "shows=%{the exponents|the tongues}", {"the exponents", "the tongues"}},
+      {"after other fields, commas kept", "a=%d %% b=%{x, y|z} c=%lf", {"x, y", "z"}},
+      {"one item", "%{only}", {"only"}},
+      {"empty items", "%{|a|}", {"", "a", ""}},
+      {"the first choice's", "%{a|b}%{c|d}", {"a", "b"}},
+      {"no choice", "a=%d b=%lf", {}},
+      {"an unclosed brace", "a=%{x|y", {}},
+      {"a choice past the seventh field is none", "%d%d%d%d%d%d%d%{a|b}", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.items, ChoiceItems(c.format)) << c.name << ": expected the items of " << c.format;
   }
 }
 
@@ -452,6 +476,63 @@ TEST_F(ParameterDialogTest, StringCharSymmetryAndColourFields) {
   GetParams(*desc("plain"), "x=%lf sym%m", &x, &zero);
   EXPECT_FALSE(colourShown) << "the colour button without %b";
   EXPECT_FALSE(arrowsShown) << "the symmetry control with %m 0";
+}
+
+TEST_F(ParameterDialogTest, AChoiceIsAPopUpInItsRowAndStoresTheItemChosen) {
+  Str255 pattern;
+  setPascal(pattern, "AB");
+  SInt32 steps = 7;
+  SInt16 shows = 1;
+  std::string label, shown, rowZero;
+  bool popupShown = false, fieldShown = true, sameRow = false;
+  SInt16 popupValue = 0;
+  WhileWaiting person;
+  person.then(look([&] {
+    label = textOf(15);
+    rowZero = textOf(3);
+    popupShown = IsControlVisible(control(20));
+    fieldShown = IsControlVisible(control(5));
+    popupValue = GetControlValue(control(20));
+    shown = tb::controlText(control(20));
+    Rect popup, field;
+    GetControlBounds(control(20), &popup);
+    GetControlBounds(control(5), &field);
+    sameRow = popup.top == field.top && popup.left == field.left && popup.right == field.right;
+  }));
+  person.then([] { return dialogOpen() && tb::chooseControlItem(control(20), 1); });
+  person.then(press(1));
+  EXPECT_EQ(1, GetParams(*desc("plane"), "pattern=%s steps=%ld shows=%{the exponents|the tongues}", pattern, &steps,
+                         &shows))
+      << "result of OK";
+  EXPECT_TRUE(person.finished()) << "expected the dialog to take every step";
+  EXPECT_EQ(" shows=", label) << "the choice's label";
+  EXPECT_EQ("AB", rowZero) << "the other rows as ever";
+  EXPECT_TRUE(popupShown) << "expected the pop-up button shown for the choice";
+  EXPECT_FALSE(fieldShown) << "expected the choice's row without its text field";
+  EXPECT_TRUE(sameRow) << "expected the pop-up button in the place of the row's field";
+  EXPECT_EQ(2, popupValue) << "expected the second item chosen as the dialog opens";
+  EXPECT_EQ("the tongues", shown) << "expected the pop-up to show the item chosen";
+  EXPECT_EQ(0, shows) << "expected the first item, from 0, after choosing it";
+  EXPECT_EQ(7, steps) << "the other fields keep their values";
+
+  // Cancel stores nothing; a dialog without a choice shows no pop-up and
+  // the row's field again.
+  shows = 1;
+  WhileWaiting cancel;
+  cancel.then([] { return dialogOpen() && tb::chooseControlItem(control(20), 1); });
+  cancel.then(press(2));
+  EXPECT_EQ(0, GetParams(*desc("plane"), "pattern=%s steps=%ld shows=%{a|b}", pattern, &steps, &shows));
+  EXPECT_EQ(1, shows) << "expected Cancel to keep the choice";
+  double a = 0, b = 0, c = 0;
+  WhileWaiting plain;
+  plain.then(look([&] {
+    popupShown = IsControlVisible(control(20));
+    fieldShown = IsControlVisible(control(5));
+  }));
+  plain.then(press(2));
+  GetParams(*desc("three"), "a=%lf b=%lf c=%lf", &a, &b, &c);
+  EXPECT_FALSE(popupShown) << "expected no pop-up button without a choice";
+  EXPECT_TRUE(fieldShown) << "expected the third row's field back";
 }
 
 TEST_F(ParameterDialogTest, ReturnEscapeAndTabWorkAsInAnyDialog) {

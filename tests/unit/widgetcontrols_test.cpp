@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstdlib>
@@ -243,6 +244,51 @@ TEST_F(WidgetControlsTest, HitsReachTheNewestHandlerFirstFromTheEventLoop) {
   RemoveEventHandler(olderRef);
 }
 
+TEST_F(WidgetControlsTest, APopUpButtonShowsItsMenusItemsAndReportsAChoice) {
+  const Rect r{10, 10, 32, 200};
+  ControlRef popup = nullptr;
+  ASSERT_EQ(noErr, CreatePopupButtonControl(window_, &r, CFSTR(""), -12345, false, 0, 0, 0, &popup));
+  auto* combo = qobject_cast<QComboBox*>(tb::controlWidget(popup));
+  ASSERT_NE(nullptr, combo) << "expected a list widget for a pop-up button";
+  EXPECT_EQ(0, combo->count()) << "expected no items before a menu gives them";
+  EXPECT_FALSE(tb::chooseControlItem(popup, 1)) << "expected no choice among no items";
+
+  MenuRef menu = NewMenu(0, nullptr);
+  for (const char* item : {"one", "two \xB5", "three"}) {
+    Str255 text;
+    CopyCStringToPascal(item, text);
+    AppendMenuItemText(menu, text);
+  }
+  SetControlPopupMenuRef(popup, menu);
+  EXPECT_EQ(menu, GetControlPopupMenuRef(popup)) << "expected the menu kept";
+  ASSERT_EQ(3, combo->count()) << "expected the menu's three items";
+  EXPECT_EQ("two \xC2\xB5", combo->itemText(1).toStdString()) << "expected the Mac Roman item shown in UTF-8";
+  EXPECT_EQ(1, GetControlMinimum(popup)) << "expected items counted from 1";
+  EXPECT_EQ(3, GetControlMaximum(popup)) << "expected as many values as items";
+  SetControlValue(popup, 3);
+  EXPECT_EQ(2, combo->currentIndex()) << "expected the widget to show the record's item";
+  EXPECT_EQ("three", tb::controlText(popup)) << "expected the chosen item's text";
+  SetControlValue(popup, 9);
+  EXPECT_EQ(3, GetControlValue(popup)) << "expected the value kept within the items";
+
+  Hits hits{{}, noErr, "popup"};
+  EventHandlerRef ref = nullptr;
+  ASSERT_EQ(noErr, InstallWindowEventHandler(window_, recordHit, 1, kHit, &hits, &ref));
+  ASSERT_TRUE(tb::chooseControlItem(popup, 2)) << "expected the second item chosen";
+  EXPECT_EQ(2, GetControlValue(popup)) << "expected the choice in the record at once";
+  tb::frontend().pump(0);
+  ASSERT_EQ(1u, hits.calls.size()) << "expected one hit from the event loop";
+  EXPECT_EQ("popup:0:2", hits.calls[0]) << "expected the hit in the menu part";
+  SetControlValue(popup, 1);
+  tb::frontend().pump(0);
+  EXPECT_EQ(1u, hits.calls.size()) << "expected no hit when the program sets the value";
+  EXPECT_FALSE(tb::chooseControlItem(popup, 4)) << "expected no fourth item";
+  HideControl(popup);
+  EXPECT_FALSE(tb::chooseControlItem(popup, 1)) << "expected a hidden pop-up not chosen from";
+  RemoveEventHandler(ref);
+  DisposeControl(popup);
+}
+
 struct BoundsChanges {
   std::vector<std::pair<WindowRef, UInt32>> calls;
 };
@@ -401,6 +447,7 @@ TEST_F(NibLines, ControlLinesMakeControlsOrRefuseTheWindow) {
       {"a field", "control Kelp 3 edittext \"0.5\" rect 10 10 30 80", true},
       {"a label", "control Kelp 13 statictext \"x=\" rect 10 10 30 80 right", true},
       {"arrows", "control Kelp 11 arrows \"\" rect 10 10 30 80 min -5 max 5 value 2 hidden", true},
+      {"a pop-up button", "control Kelp 20 popup \"\" rect 10 10 30 80 hidden", true},
       {"an unknown kind", "control Kelp 1 slider \"\" rect 10 10 30 80", false},
       {"a signature of three characters", "control Kel 1 button \"OK\" rect 10 10 30 80", false},
       {"no rect word", "control Kelp 1 button \"OK\" 10 10 30 80", false},

@@ -14,7 +14,7 @@ class QWidget;
 
 namespace tb {
 
-enum class WidgetKind { None, Button, EditText, StaticText, LittleArrows };
+enum class WidgetKind { None, Button, EditText, StaticText, LittleArrows, PopupButton };
 
 // Brings every widget in line with its control and window: place, size,
 // visibility, clipping by the windows in front, enabled state (a window
@@ -24,7 +24,8 @@ void syncWidgetControls();
 
 WidgetKind widgetKind(ControlRef control);
 QWidget* controlWidget(ControlRef control);
-// The text of an edit field, a static text or a button title, Mac Roman.
+// The text of an edit field, a static text, a button title or a pop-up
+// button's chosen item, Mac Roman.
 std::string controlText(ControlRef control);
 // Keeps the control at its distance from the bottom of its window's
 // content when the window's height changes.
@@ -36,6 +37,10 @@ std::vector<ControlRef> widgetControls(WindowRef window);
 // A person's click on a button (false when it is hidden, disabled or not a
 // button); the hit reaches the handlers from the event loop.
 bool clickControl(ControlRef control);
+// A person's choice of item `item` (from 1) of a pop-up button, as picking
+// it from the button's list does; false when the control is hidden,
+// disabled, no pop-up button or has no such item.
+bool chooseControlItem(ControlRef control, int item);
 // A key for a window as a person types it: Return, Enter, Escape,
 // Command-period and Tab act on its buttons and fields, other keys edit its
 // focused field. False when the key meant nothing there.

@@ -5,6 +5,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "../Windows.h"
 #include "../internal/ControlPeer.h"
 #include "../internal/EventQueue.h"
+#include "../internal/MenuBar.h"
 #include "../internal/WidgetControls.h"
 #include "../internal/WindowRecord.h"
 #include "QtFrontend.h"
@@ -90,6 +92,7 @@ class WidgetPeer : public ControlPeer {
       if (state.defaultButton == control) state.defaultButton = nullptr;
       if (state.cancelButton == control) state.cancelButton = nullptr;
     }
+    if (ownsMenu) delete menu;
     if (widget) {
       if (widget->hasFocus()) {
         if (QWidget* desk = desktopWidget()) desk->setFocus();
@@ -115,6 +118,10 @@ class WidgetPeer : public ControlPeer {
   int layoutHeight = 0;  // the content height the bounds were laid out for
   bool settingText = false;
   bool shown = false;
+  // A pop-up button's items (Mac Roman) and the menu they came from.
+  std::vector<std::string> items;
+  MenuRef menu = nullptr;
+  bool ownsMenu = false;
 };
 
 WidgetPeer* peerOf(ControlRef control) {
@@ -146,6 +153,16 @@ void showText(WidgetPeer& p) {
     default: break;
   }
   p.settingText = false;
+}
+
+// A pop-up button's list from its items, the chosen one current.
+void showItems(WidgetPeer& p) {
+  auto* combo = qobject_cast<QComboBox*>(p.widget.data());
+  if (combo == nullptr) return;
+  QSignalBlocker block(combo);
+  combo->clear();
+  for (const std::string& item : p.items) combo->addItem(toQString(item));
+  combo->setCurrentIndex(p.items.empty() ? -1 : GetControlValue(p.control) - 1);
 }
 
 void applySelection(WidgetPeer& p) {
@@ -224,6 +241,13 @@ void syncPeer(WidgetPeer& p) {
     if (spin->value() != GetControlValue(p.control)) {
       QSignalBlocker block(spin);
       spin->setValue(GetControlValue(p.control));
+    }
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    const int current = p.items.empty() ? -1 : GetControlValue(p.control) - 1;
+    if (combo->currentIndex() != current) {
+      QSignalBlocker block(combo);
+      combo->setCurrentIndex(current);
     }
   }
   if (widget->isHidden() == visible) widget->setVisible(visible);
@@ -338,6 +362,20 @@ ControlRef makeControl(WindowRef window, const Rect* bounds, WidgetKind kind, SI
       widget = spin;
       break;
     }
+    case WidgetKind::PopupButton: {
+      auto* combo = new QComboBox(desk);
+      // It never takes the keyboard: Return and Escape stay the dialog's.
+      combo->setFocusPolicy(Qt::NoFocus);
+      unsigned long serial = peer->serial;
+      QObject::connect(combo, &QComboBox::currentIndexChanged, [serial](int index) {
+        WidgetPeer* p = peerBySerial(serial);
+        if (p == nullptr || index < 0) return;
+        SetControlValue(p->control, SInt16(index + 1));
+        queueHit(serial, kControlMenuPart);
+      });
+      widget = combo;
+      break;
+    }
     case WidgetKind::None: break;
   }
   if (widget != nullptr) {
@@ -411,7 +449,28 @@ QWidget* controlWidget(ControlRef control) {
 
 std::string controlText(ControlRef control) {
   WidgetPeer* p = peerOf(control);
-  return p != nullptr ? p->text : std::string();
+  if (p == nullptr) return std::string();
+  if (p->kind == WidgetKind::PopupButton) {
+    const int item = GetControlValue(control);
+    return item >= 1 && size_t(item) <= p->items.size() ? p->items[size_t(item - 1)] : std::string();
+  }
+  return p->text;
+}
+
+void takeItems(WidgetPeer& p, MenuRef menu, bool owned) {
+  if (p.ownsMenu && p.menu != menu) delete p.menu;
+  p.menu = menu;
+  p.ownsMenu = owned && menu != nullptr;
+  p.items.clear();
+  const short count = CountMenuItems(menu);
+  for (short i = 1; i <= count; ++i) {
+    Str255 text;
+    GetMenuItemText(menu, i, text);
+    p.items.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+  }
+  SetControlMinimum(p.control, 1);
+  SetControlMaximum(p.control, SInt16(std::max<size_t>(p.items.size(), 1)));
+  showItems(p);
 }
 
 void bindToBottom(ControlRef control) {
@@ -438,6 +497,16 @@ bool clickControl(ControlRef control) {
   syncWidgetControls();
   if (p->widget->isHidden() || !p->widget->isEnabled()) return false;
   static_cast<QPushButton*>(p->widget.data())->click();
+  return true;
+}
+
+bool chooseControlItem(ControlRef control, int item) {
+  WidgetPeer* p = peerOf(control);
+  if (p == nullptr || p->kind != WidgetKind::PopupButton || !p->widget) return false;
+  syncWidgetControls();
+  if (p->widget->isHidden() || !p->widget->isEnabled() || item < 1 || size_t(item) > p->items.size()) return false;
+  // What picking the item from the open list does.
+  static_cast<QComboBox*>(p->widget.data())->setCurrentIndex(item - 1);
   return true;
 }
 
@@ -531,6 +600,27 @@ OSStatus CreateLittleArrowsControl(WindowRef window, const Rect* bounds, SInt32 
   if (*outControl == nullptr) return paramErr;
   if (auto* spin = qobject_cast<QSpinBox*>(tb::controlWidget(*outControl))) spin->setSingleStep(std::max(1, increment));
   return noErr;
+}
+
+OSStatus CreatePopupButtonControl(WindowRef window, const Rect* bounds, CFStringRef, SInt16 menuID, Boolean, SInt16,
+                                  SInt16, SInt16, ControlRef* outControl) {
+  if (outControl == nullptr || window == nullptr || bounds == nullptr) return paramErr;
+  *outControl = tb::makeControl(window, bounds, WidgetKind::PopupButton, 400, 1, 1, 1, {});
+  if (*outControl == nullptr) return paramErr;
+  // A menu of the Menu Manager's stays its own.
+  if (MenuRef menu = GetMenuHandle(menuID)) tb::takeItems(*tb::peerOf(*outControl), menu, false);
+  return noErr;
+}
+
+void SetControlPopupMenuRef(ControlRef control, MenuRef menu) {
+  WidgetPeer* p = tb::peerOf(control);
+  if (p == nullptr || p->kind != WidgetKind::PopupButton) return;
+  tb::takeItems(*p, menu, true);
+}
+
+MenuRef GetControlPopupMenuRef(ControlRef control) {
+  WidgetPeer* p = tb::peerOf(control);
+  return p != nullptr && p->kind == WidgetKind::PopupButton ? p->menu : nullptr;
 }
 
 OSStatus SetControlID(ControlRef control, const ControlID* id) {

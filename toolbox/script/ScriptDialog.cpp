@@ -1,7 +1,8 @@
 // Script steps for modal dialogs, sheets and the preference store
 // (docs/automation.md). A dialog is found as a person sees it: its fields
-// are its visible edit fields from the top, a field's label is the text to
-// its left on the same row, its buttons are known by their titles.
+// are its visible edit fields and pop-up buttons from the top, a field's
+// label is the text to its left on the same row, its buttons are known by
+// their titles.
 #include <QLineEdit>
 #include <QSpinBox>
 #include <algorithm>
@@ -42,6 +43,15 @@ std::vector<ControlRef> visible(WindowRef w, WidgetKind kind) {
   return out;
 }
 
+// The fields from the top: edit fields and pop-up buttons.
+std::vector<ControlRef> fieldsOf(WindowRef w) {
+  std::vector<ControlRef> out = visible(w, WidgetKind::EditText);
+  for (ControlRef c : visible(w, WidgetKind::PopupButton)) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(),
+                   [](ControlRef a, ControlRef b) { return boundsOf(a).top < boundsOf(b).top; });
+  return out;
+}
+
 // The static text on a field's row, left of it.
 ControlRef labelOf(WindowRef w, ControlRef field) {
   Rect f = boundsOf(field);
@@ -74,7 +84,7 @@ bool parseField(Line& line, FieldSelector& field) {
 }
 
 ControlRef findField(WindowRef w, const FieldSelector& field, std::string& found) {
-  std::vector<ControlRef> fields = visible(w, WidgetKind::EditText);
+  std::vector<ControlRef> fields = fieldsOf(w);
   if (field.row > 0) {
     if (size_t(field.row) <= fields.size()) return fields[size_t(field.row - 1)];
     found = "a dialog with " + std::to_string(fields.size()) + " fields";
@@ -203,12 +213,43 @@ std::function<Outcome(Context&)> parseDialogCommand(const std::string& command, 
       std::string found;
       ControlRef f = findField(dialog, field, found);
       if (f == nullptr) return Outcome::fail(field.describe(), found);
+      if (widgetKind(f) == WidgetKind::PopupButton)
+        return Outcome::fail(field.describe() + " a text field", "a choice");
       auto* edit = qobject_cast<QLineEdit*>(controlWidget(f));
       if (edit == nullptr || !edit->isEnabled()) return Outcome::fail(field.describe() + " enabled", "it disabled");
       // As a person: select everything and type the new text over it.
       edit->selectAll();
       edit->insert(QString::fromStdString(text));
       return Outcome::done();
+    };
+  }
+  if (line.accept("choose")) {
+    FieldSelector field;
+    parseField(line, field);
+    std::string item = line.text("the item to choose");
+    return [field, item](Context& context) {
+      WindowRef dialog = nullptr;
+      Outcome why = dialogOrWhy(context, dialog);
+      if (dialog == nullptr || why.kind != Outcome::Done) return why;
+      std::string found;
+      ControlRef f = findField(dialog, field, found);
+      if (f == nullptr) return Outcome::fail(field.describe(), found);
+      if (widgetKind(f) != WidgetKind::PopupButton)
+        return Outcome::fail(field.describe() + " a choice", "a text field");
+      // The items as the pop-up lists them.
+      MenuRef menu = GetControlPopupMenuRef(f);
+      std::string items;
+      for (short i = 1; i <= CountMenuItems(menu); ++i) {
+        Str255 text;
+        GetMenuItemText(menu, i, text);
+        const std::string shown = macRomanToUtf8(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
+        if (shown == item) {
+          if (!chooseControlItem(f, i)) return Outcome::fail(field.describe() + " enabled", "it disabled");
+          return Outcome::yield();
+        }
+        items += (items.empty() ? "" : ", ") + quote(shown);
+      }
+      return Outcome::fail(field.describe() + " offering " + quote(item), "the items " + items);
     };
   }
   if (line.accept("value")) {
@@ -225,7 +266,7 @@ std::function<Outcome(Context&)> parseDialogCommand(const std::string& command, 
       return Outcome::yield();
     };
   }
-  std::string which = line.any("ok, cancel, set, value or a button's title in quotes");
+  std::string which = line.any("ok, cancel, set, choose, value or a button's title in quotes");
   return [which](Context& context) {
     WindowRef dialog = nullptr;
     Outcome why = dialogOrWhy(context, dialog);
@@ -318,7 +359,7 @@ std::function<Outcome(Context&)> parseDialogExpect(Line& line) {
     switch (kind) {
       case Open: return Outcome::done();
       case Rows: {
-        long count = long(visible(dialog, WidgetKind::EditText).size());
+        long count = long(fieldsOf(dialog).size());
         if (count == rows) return Outcome::done();
         return Outcome::fail("a dialog with " + std::to_string(rows) + " rows", std::to_string(count) + " rows");
       }
