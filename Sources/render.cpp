@@ -7,11 +7,13 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "aglFonts.h"
 #include "events.h"
+#include "plotink.h"
 #include "renderargs.h"
 #include "sweep.h"
 #include "text.h"
@@ -164,6 +166,33 @@ bool renderPicture(const core::PlotDescription& d, int width, int height, int fi
   // The picture tells how it was made (vantor render --from).
   core::addPngText(png, core::kPlotTextKey, core::toText(d));
   return true;
+}
+
+bool pictureFormatOf(const std::string& path, PictureFormat& format) {
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  format = PictureFormat::png;
+  // A leading dot names a hidden file, not an ending.
+  if (dot == std::string::npos || dot == 0) return true;
+  std::string ending = name.substr(dot + 1);
+  for (char& c : ending) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (ending == "png") return true;
+  if (ending == "svg") format = PictureFormat::svg;
+  else if (ending == "pdf") format = PictureFormat::pdf;
+  else return false;
+  return true;
+}
+
+bool renderVectorPicture(const core::PlotDescription& d, int width, int height, tb::VectorFormat format,
+                         PlotCanvas& canvas, std::vector<char>& bytes, std::string& error, const PictureStyle& style) {
+  tb::VectorPicture picture(format, width, height, style.dotsPerInch, "Vantor plot", core::toText(d));
+  const core::PixelGrid grid = core::pixelGrid(d.xmn, d.xmx, d.ymn, d.ymx, width, height);
+  {
+    InkRecording ink(picture, style.lines);
+    drawPlot(d, grid, Rect{0, 0, short(height), short(width)}, canvas, style.lines);
+  }
+  return picture.finish(bytes, error);
 }
 
 namespace {
