@@ -5,10 +5,11 @@
 // corner shared by four pixels; which of them a mark fills follows
 // OpenGL's rules as Mesa applies them, and a vector picture gets the same
 // pixels: a point fills the square of its size whose centre pixel is
-// (h, v - 1), a line the pixels its diamond-exit rule gives, those of
-// (h - 1, v) for a vertex (for lines along an axis a rectangle of the
-// line's width, for others a stroke through those pixels' centres); a
-// raster position is a text's pen.
+// (h, v - 1); a line those whose centres lie within half its width of it,
+// a centre on the edge going to the pixel left of it and below it (for
+// lines along an axis a rectangle of the line's width, for others a stroke
+// through the vertices, whose pixels the recorder's raster copy takes as
+// OpenGL does); a raster position is a text's pen.
 #include "plotink.h"
 
 #include <algorithm>
@@ -49,12 +50,17 @@ int firstRow(int v, int size) { return v - size / 2; }
 int firstPointColumn(int h, int size) { return h - size / 2; }
 int firstPointRow(int v, int size) { return v - (size + 1) / 2; }
 
+// Coordinates far outside any picture (a vertex of an infinite value)
+// are held to this, where they still lie outside.
+constexpr int kFar = 1 << 24;
+constexpr int64_t kInfinite = int64_t(1) << 30;
+
 void recordRect(int left, int top, int right, int bottom) {
   Recording& r = recording();
-  left += r.dh;
-  right += r.dh;
-  top += r.dv;
-  bottom += r.dv;
+  left = std::clamp(left, -kFar, kFar) + r.dh;
+  right = std::clamp(right, -kFar, kFar) + r.dh;
+  top = std::clamp(top, -kFar, kFar) + r.dv;
+  bottom = std::clamp(bottom, -kFar, kFar) + r.dv;
   if (r.invert) r.picture->invertRect(left, top, right, bottom);
   else r.picture->rect(left, top, right, bottom, r.color);
 }
@@ -69,26 +75,35 @@ void recordSegments(const GLint* xy, GLsizei count, bool strip) {
     sloped.clear();
   };
   for (GLsizei i = 0; i + 1 < count; i += step) {
-    const int h0 = xy[2 * i], v0 = xy[2 * i + 1], h1 = xy[2 * i + 2], v1 = xy[2 * i + 3];
+    // A vertex of an infinite value (held at the integers' end) takes its
+    // segments away in OpenGL here.
+    bool infinite = false;
+    auto at = [&](GLsizei k) {
+      infinite = infinite || std::abs(int64_t(xy[k])) >= kInfinite;
+      return std::clamp(int(xy[k]), -kFar, kFar);
+    };
+    const int h0 = at(2 * i), v0 = at(2 * i + 1), h1 = at(2 * i + 2), v1 = at(2 * i + 3);
+    if (infinite) {
+      if (strip) flushSloped();
+      continue;
+    }
     if (h0 == h1 || v0 == v1) {
       if (strip) flushSloped();
       if (h0 == h1 && v0 == v1) continue;  // no pixel
+      // The pixels between the two vertices' places, in either direction.
       if (h0 == h1) {
-        // Rows from the first vertex's on, the last vertex's row left out.
-        const int top = v0 < v1 ? v0 : v1 + 1, bottom = v0 < v1 ? v1 : v0 + 1;
-        recordRect(firstColumn(h0, r.size), top, firstColumn(h0, r.size) + r.size, bottom);
+        recordRect(firstColumn(h0, r.size), std::min(v0, v1), firstColumn(h0, r.size) + r.size, std::max(v0, v1));
       } else {
-        const int left = h0 < h1 ? h0 : h1 + 1, right = h0 < h1 ? h1 : h0 + 1;
-        recordRect(left - 1, firstRow(v0, r.size), right - 1, firstRow(v0, r.size) + r.size);
+        recordRect(std::min(h0, h1) - 1, firstRow(v0, r.size), std::max(h0, h1) - 1, firstRow(v0, r.size) + r.size);
       }
       continue;
     }
     if (!strip || sloped.empty()) {
-      sloped.push_back(h0 + r.dh - 0.5);
-      sloped.push_back(v0 + r.dv + 0.5);
+      sloped.push_back(h0 + r.dh);
+      sloped.push_back(v0 + r.dv);
     }
-    sloped.push_back(h1 + r.dh - 0.5);
-    sloped.push_back(v1 + r.dv + 0.5);
+    sloped.push_back(h1 + r.dh);
+    sloped.push_back(v1 + r.dv);
     if (!strip) {
       r.picture->lines(sloped.data(), 2, r.size, r.color, true);
       sloped.clear();

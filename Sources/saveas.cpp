@@ -28,20 +28,30 @@ class SavingCanvas : public QuietCanvas {
   }
 };
 
-// Draws the plot's description at the given size and writes the picture;
-// false with a reason.
+// Draws the plot's description at the given size and writes the picture
+// in the format; false with a reason.
 bool writePicture(const core::PlotDescription& description, int width, int height, const PictureStyle& style,
-                  const std::string& path, std::string& error) {
+                  PictureFormat format, const std::string& path, std::string& error) {
   SavingCanvas canvas;
-  std::vector<char> png;
-  if (!renderPicture(description, width, height, 0, height, canvas, png, error, {}, style)) return false;
+  std::vector<char> bytes;
+  const bool drawn =
+      format == PictureFormat::png
+          ? renderPicture(description, width, height, 0, height, canvas, bytes, error, {}, style)
+          : renderVectorPicture(description, width, height,
+                                format == PictureFormat::svg ? tb::VectorFormat::svg : tb::VectorFormat::pdf, canvas,
+                                bytes, error, style);
+  if (!drawn) return false;
   OutputFile file;
-  return file.open(path, error) && file.write(png.data(), png.size(), error) && file.commit(error);
+  return file.open(path, error) && file.write(bytes.data(), bytes.size(), error) && file.commit(error);
 }
 
 }  // namespace
 
 int pictureScale(int kind) { return kind == 2 ? 4 : kind == 1 ? 2 : 1; }
+
+PictureFormat pictureFormat(int kind) {
+  return kind == 3 ? PictureFormat::svg : kind == 4 ? PictureFormat::pdf : PictureFormat::png;
+}
 
 PictureStyle pictureStyle(int scale) { return PictureStyle{double(scale), 96 * scale}; }
 
@@ -63,18 +73,20 @@ void savePictureAs() {
   const int width = bounds.right - bounds.left;
   const int height = bounds.bottom - bounds.top;
   const std::vector<std::string> kinds = {"PNG image, 1\xC3\x97 (*.png)", "PNG image, 2\xC3\x97 (*.png)",
-                                          "PNG image, 4\xC3\x97 (*.png)"};
+                                          "PNG image, 4\xC3\x97 (*.png)", "SVG drawing (*.svg)",
+                                          "PDF document (*.pdf)"};
   std::string path;
   int kind = 0;
   if (NavAskSaveFile("Save Picture As", "plot.png", kinds, path, kind) != noErr) return;
-  path = withSuffix(path, "png");
+  const PictureFormat format = pictureFormat(kind);
+  path = withSuffix(path, format == PictureFormat::svg ? "svg" : format == PictureFormat::pdf ? "pdf" : "png");
   const int scale = pictureScale(kind);
   const core::PlotDescription description = describePlot(*plot);
   std::string error;
   if (width * scale > kLargestPictureSide || height * scale > kLargestPictureSide) {
     error = "A picture is at most 16384 pixels wide and high.";
   } else if (writePicture(description, std::max(width * scale, 1), std::max(height * scale, 1),
-                          pictureStyle(scale), path, error)) {
+                          pictureStyle(scale), format, path, error)) {
     error.clear();
   }
   plot->setDrawable();

@@ -49,23 +49,24 @@ inline bool matched(const QImage& from, const QImage& to, int x, int y, int tole
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx)
       if (inside(to, x + dx, y + dy) && nearColor(p, to.pixel(x + dx, y + dy), tolerance)) return true;
-  // A blend of two colours of `to` near it.
-  for (int ay = -1; ay <= 1; ++ay)
-    for (int ax = -1; ax <= 1; ++ax)
-      for (int by = -1; by <= 1; ++by)
-        for (int bx = -1; bx <= 1; ++bx) {
+  // A blend of two colours of `to` near it: smoothing spreads an edge
+  // that lies a pixel away by another pixel.
+  for (int ay = -2; ay <= 2; ++ay)
+    for (int ax = -2; ax <= 2; ++ax)
+      for (int by = -2; by <= 2; ++by)
+        for (int bx = -2; bx <= 2; ++bx) {
           if (!inside(to, x + ax, y + ay) || !inside(to, x + bx, y + by)) continue;
           if (blendTowards(p, to.pixel(x + ax, y + ay), to.pixel(x + bx, y + by), tolerance) >= 0) return true;
         }
   // A blend in `to`, near it, from a colour of its own surroundings
-  // towards its colour, a quarter of the way at least.
+  // towards its colour, a tenth of the way at least (a thin line smoothed).
   for (int cy = -1; cy <= 1; ++cy)
     for (int cx = -1; cx <= 1; ++cx) {
       if (!inside(to, x + cx, y + cy)) continue;
       const QRgb c = to.pixel(x + cx, y + cy);
       for (int ry = -2; ry <= 2; ++ry)
         for (int rx = -2; rx <= 2; ++rx)
-          if (inside(from, x + rx, y + ry) && blendTowards(c, from.pixel(x + rx, y + ry), p, tolerance) >= 0.25)
+          if (inside(from, x + rx, y + ry) && blendTowards(c, from.pixel(x + rx, y + ry), p, tolerance) >= 0.1)
             return true;
     }
   return false;

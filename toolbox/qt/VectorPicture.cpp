@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -52,6 +53,30 @@ bool clipSegment(const QRectF& r, double& x0, double& y0, double& x1, double& y1
   x0 = ax;
   y0 = ay;
   return true;
+}
+
+// The pixels OpenGL fills with a line `width` pixels wide from (x0, y0)
+// to (x1, y1) (y down): along its major axis those from the first end's
+// on, the last end's left out; across it those whose centres lie within
+// half the width of the line, a centre on the edge going to the pixel
+// left of it and below it.
+void rasterLine(QImage& image, const QRect& clip, double x0, double y0, double x1, double y1, int width, QRgb color) {
+  if (std::abs(x1 - x0) >= std::abs(y1 - y0)) {
+    if (x0 == x1) return;
+    for (int i = int(std::ceil(std::min(x0, x1))) - 1; i < int(std::ceil(std::max(x0, x1))) - 1; ++i) {
+      const double y = y0 + (y1 - y0) * (i + 0.5 - x0) / (x1 - x0);
+      const int first = int(std::floor(y)) - width / 2;
+      for (int r = first; r < first + width; ++r)
+        if (clip.contains(i, r)) image.setPixel(i, r, color);
+    }
+    return;
+  }
+  for (int r = int(std::floor(std::min(y0, y1))); r < int(std::floor(std::max(y0, y1))); ++r) {
+    const double x = x0 + (x1 - x0) * (r + 0.5 - y0) / (y1 - y0);
+    const int first = int(std::ceil(x)) - 1 - (width - 1) / 2;
+    for (int i = first; i < first + width; ++i)
+      if (clip.contains(i, r)) image.setPixel(i, r, color);
+  }
 }
 
 QString unicodeOf(const std::string& macRoman, short fontID) {
@@ -110,6 +135,9 @@ struct VectorPicture::State {
   void flushSquares();
   void flushRows();
   void fill(const std::vector<QRect>& rects, VectorColor c);
+  // A text's glyphs cut at the clipping rectangle, as their pixels: each
+  // in the colour, or in the inverse of what lies beneath.
+  void clippedText(double x, double y, const QString& text, const QFont& font, const VectorColor* c);
   QFont font(short fontID, int size, bool forRaster) const {
     QFont f = agl::glyphFont(fontID, short(size), normal);
     // The raster copy draws the glyphs as OpenGL's bitmaps; the file
@@ -289,11 +317,18 @@ void VectorPicture::lines(const double* xy, size_t count, double width, VectorCo
   }
   if (path.isEmpty()) return;
   QPen pen(qColor(c), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-  for (QPainter* p : {&s.out, &s.raster}) {
-    p->setPen(pen);
-    p->setBrush(Qt::NoBrush);
-    p->drawPath(path);
-    p->setPen(Qt::NoPen);
+  s.out.setPen(pen);
+  s.out.setBrush(Qt::NoBrush);
+  s.out.drawPath(path);
+  s.out.setPen(Qt::NoPen);
+  // The raster copy takes the pixels OpenGL fills, for what inverts later.
+  const int pixels = std::max(1, int(std::lround(width)));
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    if (e.isLineTo()) {
+      const QPainterPath::Element from = path.elementAt(i - 1);
+      rasterLine(s.shadow, s.clip, from.x, from.y, e.x, e.y, pixels, qColor(c).rgb());
+    }
   }
 }
 
@@ -338,12 +373,45 @@ void VectorPicture::State::flushRows() {
   }
 }
 
+void VectorPicture::State::clippedText(double x, double y, const QString& text, const QFont& font,
+                                       const VectorColor* c) {
+  const QRect box = QFontMetrics(font).boundingRect(text).translated(int(std::floor(x)), int(std::floor(y)));
+  const QRect part = box.adjusted(-2, -2, 2, 2) & clip;
+  if (part.isEmpty()) return;
+  QImage mask(part.size(), QImage::Format_ARGB32_Premultiplied);
+  mask.fill(Qt::transparent);
+  {
+    QPainter p(&mask);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QPointF(x - part.left(), y - part.top()), text);
+  }
+  std::vector<uint32_t> order;
+  std::unordered_map<uint32_t, std::vector<QRect>> byColor;
+  for (int row = 0; row < part.height(); ++row)
+    for (int column = 0; column < part.width(); ++column) {
+      if (qAlpha(mask.pixel(column, row)) < 128) continue;
+      const QPoint at = part.topLeft() + QPoint(column, row);
+      const uint32_t color = key(c != nullptr ? *c : inverse(shadow.pixel(at)));
+      auto [place, fresh] = byColor.try_emplace(color);
+      if (fresh) order.push_back(color);
+      place->second.push_back(QRect(at, QSize(1, 1)));
+    }
+  for (uint32_t color : order) fill(byColor[color], colorOf(color));
+}
+
 void VectorPicture::text(double x, double y, const std::string& macRoman, short fontID, int size, VectorColor c) {
   State& s = *s_;
   s.flush();
-  if (s.failed || !QRectF(s.clip).contains(x, y)) return;
   const QString text = unicodeOf(macRoman, fontID);
-  if (text.isEmpty()) return;
+  if (s.failed || text.isEmpty()) return;
+  // Text the clipping rectangle cuts is drawn as the pixels left of it.
+  const QFont rasterFont = s.font(fontID, size, true);
+  const QRect box = QFontMetrics(rasterFont).boundingRect(text).translated(int(std::floor(x)), int(std::floor(y)));
+  if (!s.clip.contains(box)) {
+    s.clippedText(x, y, text, rasterFont, &c);
+    return;
+  }
   s.out.setFont(s.font(fontID, size, false));
   s.raster.setFont(s.font(fontID, size, true));
   for (QPainter* p : {&s.out, &s.raster}) {
@@ -386,12 +454,16 @@ void VectorPicture::invertRect(int left, int top, int right, int bottom) {
 void VectorPicture::invertText(double x, double y, const std::string& macRoman, short fontID, int size) {
   State& s = *s_;
   s.flush();
-  if (s.failed || !QRectF(s.clip).contains(x, y)) return;
   const QString shown = unicodeOf(macRoman, fontID);
-  if (shown.isEmpty()) return;
+  if (s.failed || shown.isEmpty()) return;
+  const QFont rasterFont = s.font(fontID, size, true);
+  QRect box = QFontMetrics(rasterFont).boundingRect(shown).translated(int(std::floor(x)), int(std::floor(y)));
+  if (!s.clip.contains(box)) {
+    s.clippedText(x, y, shown, rasterFont, nullptr);
+    return;
+  }
   // The colour most of the text's box lies on.
-  const QRect box =
-      QFontMetrics(s.font(fontID, size, true)).boundingRect(shown).translated(int(x), int(y)) & s.clip;
+  box &= s.clip;
   std::unordered_map<QRgb, int> counts;
   QRgb most = s.shadow.pixel(std::clamp(int(x), 0, s.width - 1), std::clamp(int(y), 0, s.height - 1));
   int mostCount = 0;
