@@ -23,6 +23,7 @@ namespace {
 
 struct Recording {
   tb::VectorPicture* picture = nullptr;
+  bool openGL = true;  // marks go to the current context too
   int size = 1;        // lines and points, in whole pixels as OpenGL rounds them
   double lines = 1;    // the text's scale
   tb::VectorColor color;
@@ -34,6 +35,8 @@ Recording& recording() {
   static Recording r;
   return r;
 }
+
+bool toOpenGL() { return recording().openGL; }
 
 tb::VectorColor colorOf(const float rgb[3]) {
   auto byte = [](float f) { return uint8_t(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
@@ -130,10 +133,11 @@ void recordPoints(const GLint* xy, GLsizei count, const GLfloat* rgb) {
 
 }  // namespace
 
-InkRecording::InkRecording(tb::VectorPicture& picture, double lines) {
+InkRecording::InkRecording(tb::VectorPicture& picture, double lines, bool alsoOpenGL) {
   Recording& r = recording();
   r = Recording{};
   r.picture = &picture;
+  r.openGL = alsoOpenGL;
   r.lines = lines;
   // OpenGL rounds the widths of lines and points without smoothing.
   r.size = std::max(1, int(std::lround(lines)));
@@ -145,28 +149,27 @@ bool inkRecording() { return recording().picture != nullptr; }
 
 void inkClear(const float rgb[3]) {
   Recording& r = recording();
-  if (r.picture == nullptr) {
+  if (r.picture != nullptr) r.picture->rect(0, 0, r.picture->width(), r.picture->height(), colorOf(rgb));
+  if (r.openGL) {
     glClearColor(rgb[0], rgb[1], rgb[2], 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    return;
   }
-  r.picture->rect(0, 0, r.picture->width(), r.picture->height(), colorOf(rgb));
 }
 
 void inkColor(const float rgb[3]) {
-  if (!inkRecording()) glColor3fv(rgb);
-  else recording().color = colorOf(rgb);
+  if (inkRecording()) recording().color = colorOf(rgb);
+  if (toOpenGL()) glColor3fv(rgb);
 }
 
 void inkColor(uint8_t red, uint8_t green, uint8_t blue) {
-  if (!inkRecording()) glColor3ub(red, green, blue);
-  else recording().color = tb::VectorColor{red, green, blue};
+  if (inkRecording()) recording().color = tb::VectorColor{red, green, blue};
+  if (toOpenGL()) glColor3ub(red, green, blue);
 }
 
 void inkInvert(bool on) {
-  if (inkRecording()) {
-    recording().invert = on;
-  } else if (on) {
+  if (inkRecording()) recording().invert = on;
+  if (!toOpenGL()) return;
+  if (on) {
     glLogicOp(GL_INVERT);
     glEnable(GL_COLOR_LOGIC_OP);
   } else {
@@ -174,100 +177,97 @@ void inkInvert(bool on) {
   }
 }
 
+// Each mark is recorded before OpenGL draws it: an inverting mark reads
+// the pixels beneath it from OpenGL.
 void inkLine(Point a, Point b) {
-  if (!inkRecording()) {
-    glBegin(GL_LINES);
-    glVertex2i(a.h, a.v);
-    glVertex2i(b.h, b.v);
-    glEnd();
-    return;
+  if (inkRecording()) {
+    const GLint xy[4] = {a.h, a.v, b.h, b.v};
+    recordSegments(xy, 2, false);
   }
-  const GLint xy[4] = {a.h, a.v, b.h, b.v};
-  recordSegments(xy, 2, false);
+  if (!toOpenGL()) return;
+  glBegin(GL_LINES);
+  glVertex2i(a.h, a.v);
+  glVertex2i(b.h, b.v);
+  glEnd();
 }
 
 void inkVertices(GLenum mode, const GLint* xy, GLsizei count, const GLfloat* rgb) {
-  if (!inkRecording()) {
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_INT, 0, xy);
-    if (rgb != nullptr) {
-      glEnableClientState(GL_COLOR_ARRAY);
-      glColorPointer(3, GL_FLOAT, 0, rgb);
-    }
-    glDrawArrays(mode, 0, count);
-    if (rgb != nullptr) glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    return;
+  if (inkRecording()) {
+    if (mode == GL_POINTS) recordPoints(xy, count, rgb);
+    else recordSegments(xy, count, mode == GL_LINE_STRIP);
   }
-  if (mode == GL_POINTS) recordPoints(xy, count, rgb);
-  else recordSegments(xy, count, mode == GL_LINE_STRIP);
+  if (!toOpenGL()) return;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(2, GL_INT, 0, xy);
+  if (rgb != nullptr) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(3, GL_FLOAT, 0, rgb);
+  }
+  glDrawArrays(mode, 0, count);
+  if (rgb != nullptr) glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void inkRect(int left, int top, int right, int bottom) {
-  if (!inkRecording()) {
-    glRecti(left, top, right, bottom);
-    return;
-  }
-  recordRect(left, top, right, bottom);
+  if (inkRecording()) recordRect(left, top, right, bottom);
+  if (toOpenGL()) glRecti(left, top, right, bottom);
 }
 
 void inkPixelRow(int h, int v, const void* rgba, int width) {
   Recording& r = recording();
-  if (r.picture == nullptr) {
-    // The row's bottom-left corner: the projection has y down.
-    glRasterPos2i(h, v + 1);
-    glDrawPixels(width, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return;
-  }
-  r.picture->image(h + r.dh, v + r.dv, width, 1, static_cast<const unsigned char*>(rgba), size_t(width) * 4);
+  if (r.picture != nullptr)
+    r.picture->image(h + r.dh, v + r.dv, width, 1, static_cast<const unsigned char*>(rgba), size_t(width) * 4);
+  if (!r.openGL) return;
+  // The row's bottom-left corner: the projection has y down.
+  glRasterPos2i(h, v + 1);
+  glDrawPixels(width, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
 void inkText(double h, double v, const char* text, int font) {
   Recording& r = recording();
-  if (r.picture == nullptr) {
-    glRasterPos2d(h, v);
-    for (; *text != '\0'; ++text) drawCharacter(*text, font);
-    return;
-  }
   // A raster position outside the picture draws nothing.
   const double x = h + r.dh, y = v + r.dv;
-  if (x < 0 || y < 0 || x > r.picture->width() || y > r.picture->height()) return;
-  const short id = fontNumber(font);
-  const int size = int(std::lround(12 * r.lines));
-  if (r.invert) r.picture->invertText(x, y, text, id, size);
-  else r.picture->text(x, y, text, id, size, r.color);
+  if (r.picture != nullptr && x >= 0 && y >= 0 && x <= r.picture->width() && y <= r.picture->height()) {
+    const short id = fontNumber(font);
+    const int size = int(std::lround(12 * r.lines));
+    if (r.invert) r.picture->invertText(x, y, text, id, size);
+    else r.picture->text(x, y, text, id, size, r.color);
+  }
+  if (!r.openGL) return;
+  glRasterPos2d(h, v);
+  for (; *text != '\0'; ++text) drawCharacter(*text, font);
 }
 
 void inkFlush() {
-  if (!inkRecording()) glFlush();
+  if (toOpenGL()) glFlush();
 }
 
 void inkBeginInset(int pictureWidth, int pictureHeight, int left, int top, int width, int height) {
   Recording& r = recording();
-  if (r.picture == nullptr) {
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const double sx = double(viewport[2]) / pictureWidth, sy = double(viewport[3]) / pictureHeight;
-    const int bottom = pictureHeight - top - height;
-    glScissor(GLint(std::lround(viewport[0] + left * sx)), GLint(std::lround(viewport[1] + bottom * sy)),
-              GLsizei(std::lround(width * sx)), GLsizei(std::lround(height * sy)));
-    glEnable(GL_SCISSOR_TEST);
-    glPushMatrix();
-    glTranslated(left, top, 0);
-    return;
+  if (r.picture != nullptr) {
+    r.dh = left;
+    r.dv = top;
+    r.picture->setClip(left, top, left + width, top + height);
   }
-  r.dh = left;
-  r.dv = top;
-  r.picture->setClip(left, top, left + width, top + height);
+  if (!r.openGL) return;
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const double sx = double(viewport[2]) / pictureWidth, sy = double(viewport[3]) / pictureHeight;
+  const int bottom = pictureHeight - top - height;
+  glScissor(GLint(std::lround(viewport[0] + left * sx)), GLint(std::lround(viewport[1] + bottom * sy)),
+            GLsizei(std::lround(width * sx)), GLsizei(std::lround(height * sy)));
+  glEnable(GL_SCISSOR_TEST);
+  glPushMatrix();
+  glTranslated(left, top, 0);
 }
 
 void inkEndInset() {
   Recording& r = recording();
-  if (r.picture == nullptr) {
-    glPopMatrix();
-    glDisable(GL_SCISSOR_TEST);
-    return;
+  if (r.picture != nullptr) {
+    r.dh = r.dv = 0;
+    r.picture->clearClip();
   }
-  r.dh = r.dv = 0;
-  r.picture->clearClip();
+  if (!r.openGL) return;
+  glPopMatrix();
+  glDisable(GL_SCISSOR_TEST);
 }

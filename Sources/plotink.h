@@ -19,10 +19,11 @@ struct Point;
 
 // While alive, marks go to `picture`, drawn with lines and points `lines`
 // pixels wide and text 12 x `lines` pixels high (the scale the OpenGL
-// context would have been set up with).
+// context is set up with), and with `alsoOpenGL` to the current context
+// as well, which then draws the same picture as pixels.
 class InkRecording {
  public:
-  InkRecording(tb::VectorPicture& picture, double lines);
+  InkRecording(tb::VectorPicture& picture, double lines, bool alsoOpenGL);
   ~InkRecording();
   InkRecording(const InkRecording&) = delete;
   InkRecording& operator=(const InkRecording&) = delete;

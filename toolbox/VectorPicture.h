@@ -12,11 +12,14 @@
 // SVG nor Qt's PDF writer has such an operation, so the recorder keeps a
 // raster copy of the picture and draws the inverse of the colours it finds
 // there: a rectangle as runs of the inverse colours, a text in the inverse
-// of the colour most of its box lies on.
+// of the colour most of its box lies on. Whoever draws the same picture as
+// pixels alongside (OpenGL) can lend its pixels for that
+// (setPixelsBeneath), so that the inverse colours are exactly its own.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,8 +46,14 @@ class VectorPicture {
   int width() const;
   int height() const;
 
-  // Marks outside the rectangle (left, top, right, bottom) are cut off
-  // (text by its pen's place); the whole picture when none is set.
+  // Reads the picture's width x height pixels at (left, top) as it is now,
+  // rows top first, 0xRRGGBB each; false when it cannot.
+  using PixelReader = std::function<bool(int left, int top, int width, int height, std::vector<uint32_t>& rgb)>;
+  void setPixelsBeneath(PixelReader reader);
+
+  // Marks outside the rectangle (left, top, right, bottom) are cut off (a
+  // text it cuts is drawn as its glyphs' pixels inside); the whole picture
+  // when none is set.
   void setClip(int left, int top, int right, int bottom);
   void clearClip();
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 struct PictureMatch {
   long long differing = 0;  // pixels of either picture without a match
@@ -41,6 +42,33 @@ inline double blendTowards(QRgb c, QRgb from, QRgb to, int tolerance) {
   return t;
 }
 
+// Whether `c` is, within the tolerance, a blend of the three colours
+// (where a smoothed line crosses another mark).
+inline bool blendOfThree(QRgb c, QRgb a, QRgb b, QRgb d, int tolerance) {
+  double u[3], v[3], w[3];
+  const QRgb cs[4] = {c, a, b, d};
+  double k[4][3];
+  for (int i = 0; i < 4; ++i) {
+    k[i][0] = qRed(cs[i]);
+    k[i][1] = qGreen(cs[i]);
+    k[i][2] = qBlue(cs[i]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    u[i] = k[2][i] - k[1][i];
+    v[i] = k[3][i] - k[1][i];
+    w[i] = k[0][i] - k[1][i];
+  }
+  auto dot = [](const double* p, const double* q) { return p[0] * q[0] + p[1] * q[1] + p[2] * q[2]; };
+  const double uu = dot(u, u), uv = dot(u, v), vv = dot(v, v), uw = dot(u, w), vw = dot(v, w);
+  const double det = uu * vv - uv * uv;
+  if (std::abs(det) < 1e-9) return false;
+  const double s = (vv * uw - uv * vw) / det, t = (uu * vw - uv * uw) / det;
+  if (s < 0 || t < 0 || s + t > 1) return false;
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(w[i] - s * u[i] - t * v[i]) > tolerance) return false;
+  return true;
+}
+
 inline bool inside(const QImage& image, int x, int y) { return x >= 0 && y >= 0 && x < image.width() && y < image.height(); }
 
 // Whether pixel (x, y) of `from` has a match in `to` (see above).
@@ -58,6 +86,16 @@ inline bool matched(const QImage& from, const QImage& to, int x, int y, int tole
           if (!inside(to, x + ax, y + ay) || !inside(to, x + bx, y + by)) continue;
           if (blendTowards(p, to.pixel(x + ax, y + ay), to.pixel(x + bx, y + by), tolerance) >= 0) return true;
         }
+  // A blend of three colours of `to` near it.
+  std::vector<QRgb> near;
+  for (int ay = -2; ay <= 2; ++ay)
+    for (int ax = -2; ax <= 2; ++ax)
+      if (inside(to, x + ax, y + ay) && std::find(near.begin(), near.end(), to.pixel(x + ax, y + ay)) == near.end())
+        near.push_back(to.pixel(x + ax, y + ay));
+  for (size_t i = 0; i < near.size(); ++i)
+    for (size_t j = i + 1; j < near.size(); ++j)
+      for (size_t k = j + 1; k < near.size(); ++k)
+        if (blendOfThree(p, near[i], near[j], near[k], tolerance)) return true;
   // A blend in `to`, near it, from a colour of its own surroundings
   // towards its colour, a tenth of the way at least (a thin line smoothed).
   for (int cy = -1; cy <= 1; ++cy)

@@ -102,6 +102,20 @@ struct VectorPicture::State {
   QPainter raster;
   QRect clip;
   bool failed = false;
+  PixelReader beneath;
+
+  // The raster copy's rectangle made the lender's pixels, when there is one.
+  void refresh(const QRect& r) {
+    const QRect part = r & QRect(0, 0, width, height);
+    std::vector<uint32_t> rgb;
+    if (!beneath || part.isEmpty() || !beneath(part.left(), part.top(), part.width(), part.height(), rgb) ||
+        rgb.size() != size_t(part.width()) * size_t(part.height()))
+      return;
+    for (int y = 0; y < part.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(shadow.scanLine(part.top() + y)) + part.left();
+      for (int x = 0; x < part.width(); ++x) row[x] = 0xFF000000u | rgb[size_t(y) * size_t(part.width()) + size_t(x)];
+    }
+  }
 
   // Squares wait until a mark of another kind comes, so that the points of
   // many batches merge into few rectangles; a square drawn again takes its
@@ -137,7 +151,14 @@ struct VectorPicture::State {
   void fill(const std::vector<QRect>& rects, VectorColor c);
   // A text's glyphs cut at the clipping rectangle, as their pixels: each
   // in the colour, or in the inverse of what lies beneath.
-  void clippedText(double x, double y, const QString& text, const QFont& font, const VectorColor* c);
+  // With `unless`, inverted pixels whose colour beneath is that one are
+  // left out (the text drawn as text in its inverse covers them).
+  using Pixels = std::vector<std::pair<uint32_t, std::vector<QRect>>>;  // by colour
+  Pixels glyphPixels(double x, double y, const QString& text, const QFont& font, const VectorColor* c,
+                     std::optional<QRgb> unless = std::nullopt);
+  void fill(const Pixels& pixels) {
+    for (const auto& [color, rects] : pixels) fill(rects, colorOf(color));
+  }
   QFont font(short fontID, int size, bool forRaster) const {
     QFont f = agl::glyphFont(fontID, short(size), normal);
     // The raster copy draws the glyphs as OpenGL's bitmaps; the file
@@ -195,6 +216,8 @@ VectorPicture::~VectorPicture() {
   if (s_->out.isActive()) s_->out.end();
   if (s_->raster.isActive()) s_->raster.end();
 }
+
+void VectorPicture::setPixelsBeneath(PixelReader reader) { s_->beneath = std::move(reader); }
 
 int VectorPicture::width() const { return s_->width; }
 int VectorPicture::height() const { return s_->height; }
@@ -373,11 +396,12 @@ void VectorPicture::State::flushRows() {
   }
 }
 
-void VectorPicture::State::clippedText(double x, double y, const QString& text, const QFont& font,
-                                       const VectorColor* c) {
+VectorPicture::State::Pixels VectorPicture::State::glyphPixels(double x, double y, const QString& text,
+                                                               const QFont& font, const VectorColor* c,
+                                                               std::optional<QRgb> unless) {
   const QRect box = QFontMetrics(font).boundingRect(text).translated(int(std::floor(x)), int(std::floor(y)));
   const QRect part = box.adjusted(-2, -2, 2, 2) & clip;
-  if (part.isEmpty()) return;
+  if (part.isEmpty()) return {};
   QImage mask(part.size(), QImage::Format_ARGB32_Premultiplied);
   mask.fill(Qt::transparent);
   {
@@ -386,18 +410,22 @@ void VectorPicture::State::clippedText(double x, double y, const QString& text, 
     p.setPen(Qt::black);
     p.drawText(QPointF(x - part.left(), y - part.top()), text);
   }
+  if (c == nullptr) refresh(part);
   std::vector<uint32_t> order;
   std::unordered_map<uint32_t, std::vector<QRect>> byColor;
   for (int row = 0; row < part.height(); ++row)
     for (int column = 0; column < part.width(); ++column) {
       if (qAlpha(mask.pixel(column, row)) < 128) continue;
       const QPoint at = part.topLeft() + QPoint(column, row);
+      if (unless && shadow.pixel(at) == *unless) continue;
       const uint32_t color = key(c != nullptr ? *c : inverse(shadow.pixel(at)));
       auto [place, fresh] = byColor.try_emplace(color);
       if (fresh) order.push_back(color);
       place->second.push_back(QRect(at, QSize(1, 1)));
     }
-  for (uint32_t color : order) fill(byColor[color], colorOf(color));
+  Pixels pixels;
+  for (uint32_t color : order) pixels.emplace_back(color, std::move(byColor[color]));
+  return pixels;
 }
 
 void VectorPicture::text(double x, double y, const std::string& macRoman, short fontID, int size, VectorColor c) {
@@ -409,7 +437,7 @@ void VectorPicture::text(double x, double y, const std::string& macRoman, short 
   const QFont rasterFont = s.font(fontID, size, true);
   const QRect box = QFontMetrics(rasterFont).boundingRect(text).translated(int(std::floor(x)), int(std::floor(y)));
   if (!s.clip.contains(box)) {
-    s.clippedText(x, y, text, rasterFont, &c);
+    s.fill(s.glyphPixels(x, y, text, rasterFont, &c));
     return;
   }
   s.out.setFont(s.font(fontID, size, false));
@@ -426,6 +454,7 @@ void VectorPicture::invertRect(int left, int top, int right, int bottom) {
   s.flush();
   const QRect r = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & s.clip;
   if (right <= left || bottom <= top || r.isEmpty() || s.failed) return;
+  s.refresh(r);
   // Runs of one colour along the rectangle's rows, or its columns when it
   // is tall (an axis), gathered by their inverse colour.
   std::vector<uint32_t> order;
@@ -459,11 +488,12 @@ void VectorPicture::invertText(double x, double y, const std::string& macRoman, 
   const QFont rasterFont = s.font(fontID, size, true);
   QRect box = QFontMetrics(rasterFont).boundingRect(shown).translated(int(std::floor(x)), int(std::floor(y)));
   if (!s.clip.contains(box)) {
-    s.clippedText(x, y, shown, rasterFont, nullptr);
+    s.fill(s.glyphPixels(x, y, shown, rasterFont, nullptr));
     return;
   }
   // The colour most of the text's box lies on.
   box &= s.clip;
+  s.refresh(box);
   std::unordered_map<QRgb, int> counts;
   QRgb most = s.shadow.pixel(std::clamp(int(x), 0, s.width - 1), std::clamp(int(y), 0, s.height - 1));
   int mostCount = 0;
@@ -475,7 +505,11 @@ void VectorPicture::invertText(double x, double y, const std::string& macRoman, 
         most = p;
       }
     }
+  // The glyphs' pixels on other colours take their own inverses, over
+  // the text.
+  const State::Pixels others = s.glyphPixels(x, y, shown, rasterFont, nullptr, most);
   text(x, y, macRoman, fontID, size, inverse(most));
+  s.fill(others);
 }
 
 bool VectorPicture::finish(std::vector<char>& bytes, std::string& error) {
