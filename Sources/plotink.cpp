@@ -90,6 +90,21 @@ void recordSegments(const GLint* xy, GLsizei count, bool strip) {
       if (strip) flushSloped();
       continue;
     }
+    // A steep drop one column across (a curve's plunge between two pixel
+    // columns) fills one column as OpenGL draws it, and so does a long run
+    // one row high: smoothed as a stroke it would spread over two.
+    if (std::abs(h1 - h0) == 1 && std::abs(v1 - v0) >= 2) {
+      if (strip) flushSloped();
+      const int first = std::min(h0, h1) - (r.size - 1) / 2;
+      recordRect(first, std::min(v0, v1), first + r.size, std::max(v0, v1));
+      continue;
+    }
+    if (std::abs(v1 - v0) == 1 && std::abs(h1 - h0) >= 2) {
+      if (strip) flushSloped();
+      const int first = std::min(v0, v1) - (r.size - 1) / 2;
+      recordRect(std::min(h0, h1) - 1, first, std::max(h0, h1) - 1, first + r.size);
+      continue;
+    }
     if (h0 == h1 || v0 == v1) {
       if (strip) flushSloped();
       if (h0 == h1 && v0 == v1) continue;  // no pixel

@@ -17,8 +17,12 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The PDF's page at DPI dots per inch as a PNG of WxH pixels (its page is
 # whole points, which may reach a fraction of a point beyond the picture).
+# pdftoppm draws it at four times that and each 4 x 4 block is averaged:
+# drawn at the picture's own size, poppler resamples an image that fills
+# whole pixels by a column at its edge.
 pdf_png() {
-  pdftoppm -r "$3" -x 0 -y 0 -W "$4" -H "$5" -png -singlefile "$1" "${2%.png}"
+  pdftoppm -r "$(($3 * 4))" -x 0 -y 0 -W "$(($4 * 4))" -H "$(($5 * 4))" -png -singlefile "$1" "${2%.png}-4x" &&
+    convert "${2%.png}-4x.png" -filter box -resize 25% "$2"
 }
 
 # check NAME WxH DPI OPTIONS...: the three pictures of the options, compared.
