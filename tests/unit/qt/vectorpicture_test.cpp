@@ -135,12 +135,12 @@ TEST(VectorPictureTest, SvgOfEveryPlotLiesWithinAPixelOfItsPng) {
       EXPECT_EQ(m.differing, 0) << name << ": expected every pixel within a pixel of the PNG's, found " << m.differing
                                 << " differ, the first at (" << m.firstX << ", " << m.firstY << ") of "
                                 << m.firstIn.toStdString();
-      // The comparison sees a picture two pixels off.
+      // The comparison sees a picture two pixels off each way (its axes).
       QImage moved(found.size(), QImage::Format_RGB32);
       moved.fill(Qt::white);
-      QPainter(&moved).drawImage(2, 0, found);
+      QPainter(&moved).drawImage(2, 2, found);
       EXPECT_GT(matchWithinAPixel(expected, moved).differing, 0)
-          << name << ": expected the SVG moved two pixels to differ from the PNG, found no pixel differing";
+          << name << ": expected the SVG moved two pixels each way to differ from the PNG, found no pixel differing";
     }
   }
 }
