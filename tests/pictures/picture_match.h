@@ -69,7 +69,9 @@ inline bool blendOfThree(QRgb c, QRgb a, QRgb b, QRgb d, int tolerance) {
   return true;
 }
 
-inline bool inside(const QImage& image, int x, int y) { return x >= 0 && y >= 0 && x < image.width() && y < image.height(); }
+inline bool inside(const QImage& image, int x, int y) {
+  return x >= 0 && y >= 0 && x < image.width() && y < image.height();
+}
 
 // Whether pixel (x, y) of `from` has a match in `to` (see above).
 inline bool matched(const QImage& from, const QImage& to, int x, int y, int tolerance) {

@@ -45,7 +45,8 @@ check() {
   # The page is the picture at its dpi, in whole points.
   points=$(echo "$info" | awk '/^Page size:/ {print $3 "x" $5}')
   local want
-  want=$(awk -v w="$w" -v h="$h" -v d="$dpi" 'function r(x) { return int(x + 0.5) } BEGIN { print r(w * 72 / d) "x" r(h * 72 / d) }')
+  want=$(awk -v w="$w" -v h="$h" -v d="$dpi" \
+    'function r(x) { return int(x + 0.5) } BEGIN { print r(w * 72 / d) "x" r(h * 72 / d) }')
   [ "$points" = "$want" ] || fail "$name: expected a page of ${want} points, found '$points'"
   pdf_png "$name.pdf" "$name-pdf.png" "$dpi" "$w" "$h" || { fail "$name: expected pdftoppm to draw the PDF"; return; }
   out=$("$match" "$name.png" "$name-pdf.png" 2>&1) ||
