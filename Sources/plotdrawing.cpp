@@ -213,7 +213,7 @@ void drawPlaneRows(const core::PlanePoint& point, const core::PixelGrid& picture
   if (picture.width <= 0 || end <= first) return;
   const PlaneKind kind = planeKindOf(point.kind);
   const bool shown = canvas.shown();
-  if (!inkRecording()) glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  if (inkToOpenGL()) glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   inkInvert(false);
 
   core::PlaneRunner runner(point, core::band(picture, first, end - first), core::planeThreads());
@@ -309,7 +309,7 @@ void drawPlaneKey(core::PlaneKind planeKind, const core::PixelGrid& picture, dou
     const PlaneRgb c = lyapunovColor(low + (high - low) * (i + 0.5) / width);
     pixels[size_t(i)] = Rgba{c.r, c.g, c.b, 255};
   }
-  if (!inkRecording()) glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  if (inkToOpenGL()) glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   for (int row = 0; row < barHeight; ++row) inkPixelRow(h0, v0 + row, pixels.data(), width);
   inkColor(glBLACK);
   const int labelV = v0 + barHeight + scaled(13, scale);

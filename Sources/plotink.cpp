@@ -162,6 +162,8 @@ InkRecording::~InkRecording() { recording() = Recording{}; }
 
 bool inkRecording() { return recording().picture != nullptr; }
 
+bool inkToOpenGL() { return toOpenGL(); }
+
 void inkClear(const float rgb[3]) {
   Recording& r = recording();
   if (r.picture != nullptr) r.picture->rect(0, 0, r.picture->width(), r.picture->height(), colorOf(rgb));

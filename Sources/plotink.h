@@ -29,8 +29,9 @@ class InkRecording {
   InkRecording& operator=(const InkRecording&) = delete;
 };
 
-// Whether marks go to a vector picture now.
+// Whether marks go to a vector picture now, and whether to OpenGL.
 bool inkRecording();
+bool inkToOpenGL();
 
 // The whole picture (or, inside an inset, the inset) in a colour.
 void inkClear(const float rgb[3]);
