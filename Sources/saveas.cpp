@@ -1,6 +1,7 @@
 // Saving the front plot's picture and numbers through the save dialog.
 #include "saveas.h"
 
+#include <cctype>
 #include <vector>
 
 #include "../common/utilities.h"
@@ -55,6 +56,19 @@ PictureFormat pictureFormat(int kind) {
 
 PictureStyle pictureStyle(int scale) { return PictureStyle{double(scale), 96 * scale}; }
 
+std::string pictureName(const std::string& path, PictureFormat format) {
+  if (format == PictureFormat::png) return withSuffix(path, "png");
+  // The dialog's name is plot.png until it is changed: a drawing chosen
+  // with it takes the drawing's ending instead.
+  std::string name = path;
+  if (name.size() > 4) {
+    std::string ending = name.substr(name.size() - 4);
+    for (char& c : ending) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == ".png") name.resize(name.size() - 4);
+  }
+  return withSuffix(name, format == PictureFormat::svg ? "svg" : "pdf");
+}
+
 std::string withSuffix(const std::string& path, const char* suffix) {
   const std::string ending = std::string(".") + suffix;
   if (path.size() > ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0) return path;
@@ -79,7 +93,7 @@ void savePictureAs() {
   int kind = 0;
   if (NavAskSaveFile("Save Picture As", "plot.png", kinds, path, kind) != noErr) return;
   const PictureFormat format = pictureFormat(kind);
-  path = withSuffix(path, format == PictureFormat::svg ? "svg" : format == PictureFormat::pdf ? "pdf" : "png");
+  path = pictureName(path, format);
   const int scale = pictureScale(kind);
   const core::PlotDescription description = describePlot(*plot);
   std::string error;

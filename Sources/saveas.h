@@ -21,3 +21,7 @@ PictureFormat pictureFormat(int kind);
 PictureStyle pictureStyle(int scale);
 // `path`, ending in `.suffix` (added when it has another ending or none).
 std::string withSuffix(const std::string& path, const char* suffix);
+// The name a picture of the format is saved under: `path` with the
+// format's ending added, a `.png` ending (the dialog's first name) giving
+// way to `.svg` or `.pdf`.
+std::string pictureName(const std::string& path, PictureFormat format);

@@ -95,6 +95,7 @@ QT_QPA_PLATFORM=offscreen VANTOR_SCRIPT_OUT="$work" XDG_CONFIG_HOME="$work/confi
   fail "expected the save script to pass, found status $?"
 "$vantor" render --size 694x694 -o window.png
 out=$("$match" window.png saved.svg 2>&1) || fail "expected Save Picture's SVG within a pixel of render's PNG, found: $out"
+[ ! -e saved.png.pdf ] || fail "expected Save Picture's PDF named saved.pdf, found saved.png.pdf"
 pdf_png saved.pdf saved-pdf.png 96 694 694 || fail "expected pdftoppm to draw Save Picture's PDF"
 out=$("$match" window.png saved-pdf.png 2>&1) || fail "expected Save Picture's PDF within a pixel of render's PNG, found: $out"
 
