@@ -70,8 +70,11 @@ check bifurcation-print 800x600 192 --plot bifurcation --t 200 --scale on
 bytes=$(stat -c %s many.svg)
 [ "$bytes" -lt 2000000 ] || fail "expected the dense bifurcation's SVG below 2 MB, found $bytes bytes"
 
-# The SVG carries the plot's description, as the PNG does.
+# The SVG and the PDF carry the plot's description, as the PNG does.
 grep -q "plot = bifurcation" many.svg || fail "expected the SVG's description to name the plot, found none"
+"$vantor" render --plot bifurcation --size 64x64 -o described.pdf || fail "expected a small PDF to render"
+pdfinfo -meta described.pdf | grep -q "plot = bifurcation" ||
+  fail "expected the PDF's metadata to name the plot, found: $(pdfinfo -meta described.pdf | head -c 300)"
 
 # Endings: case does not matter; another is refused before anything is written.
 "$vantor" render --size 64x64 -o upper.SVG && head -c 200 upper.SVG | grep -q "<svg" ||

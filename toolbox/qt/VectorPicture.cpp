@@ -149,10 +149,10 @@ struct VectorPicture::State {
   void flushSquares();
   void flushRows();
   void fill(const std::vector<QRect>& rects, VectorColor c);
-  // A text's glyphs cut at the clipping rectangle, as their pixels: each
-  // in the colour, or in the inverse of what lies beneath.
-  // With `unless`, inverted pixels whose colour beneath is that one are
-  // left out (the text drawn as text in its inverse covers them).
+  // A text's glyphs inside the clipping rectangle as their pixels, each in
+  // the colour or, without one, in the inverse of what lies beneath; with
+  // `unless`, leaving out those on that colour beneath (which the text,
+  // drawn as text in its inverse, covers).
   using Pixels = std::vector<std::pair<uint32_t, std::vector<QRect>>>;  // by colour
   Pixels glyphPixels(double x, double y, const QString& text, const QFont& font, const VectorColor* c,
                      std::optional<QRgb> unless = std::nullopt);
@@ -193,7 +193,20 @@ VectorPicture::VectorPicture(VectorFormat format, int width, int height, int dot
                                  QPageSize::Point, QString(), QPageSize::ExactMatch));
     s.pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
     s.pdf->setTitle(QString::fromStdString(title));
-    s.pdf->setCreator(QString::fromStdString(description));
+    s.pdf->setCreator("Vantor");
+    // The description goes where a PDF keeps one, its XMP metadata.
+    const QString xmp =
+        "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+        "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
+        "xmlns:xmp='http://ns.adobe.com/xap/1.0/'>"
+        "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>" +
+        QString::fromStdString(title).toHtmlEscaped() +
+        "</rdf:li></rdf:Alt></dc:title><dc:description><rdf:Alt><rdf:li xml:lang='x-default'>" +
+        QString::fromStdString(description).toHtmlEscaped() +
+        "</rdf:li></rdf:Alt></dc:description><xmp:CreatorTool>Vantor</xmp:CreatorTool>"
+        "</rdf:Description></rdf:RDF></x:xmpmeta>\n<?xpacket end='w'?>";
+    s.pdf->setDocumentXmpMetadata(xmp.toUtf8());
     s.failed = !s.out.begin(&*s.pdf);
   }
   s.shadow = QImage(s.width, s.height, QImage::Format_RGB32);
