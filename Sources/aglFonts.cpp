@@ -95,6 +95,8 @@ void drawCharacter(char c, int font) {
   glCallList(gFont[font] + code);
 }
 
+short fontNumber(int font) { return short(fontNumberFor(kFontNames[font == 1 ? 1 : 0])); }
+
 void drawPStringGL(unsigned char* pstrOut, int font) {
   for (int i = 1; i <= pstrOut[0]; ++i) drawCharacter(static_cast<char>(pstrOut[i]), font);
 }

@@ -14,5 +14,7 @@ void prepareFonts();
 GLuint buildFontGL(AGLContext ctx, GLint fontID, Style face, GLint size);
 void deleteFonts();
 void drawCharacter(char c, int font);
+// The QuickDraw font number of font 0 (text) or 1 (symbol).
+short fontNumber(int font);
 void drawPStringGL(unsigned char* pstrOut, int font);
 void drawCStringGL(char* cstrOut, int font);

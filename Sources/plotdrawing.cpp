@@ -1,8 +1,6 @@
 // The drawing of plots from descriptions and of their pieces.
 #include "plotdrawing.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,6 +11,7 @@
 #include "color.h"
 #include "core/ticks.h"
 #include "planecolor.h"
+#include "plotink.h"
 #include "sweep.h"
 #include "sweepdraw.h"
 
@@ -36,10 +35,7 @@ Point windowPoint(const core::PixelGrid& g, vect v) {
 void drawLine(const core::PixelGrid& g, vect v, vect w) {
   const Point a = windowPoint(g, v);
   const Point b = windowPoint(g, w);
-  glBegin(GL_LINES);
-  glVertex2i(a.h, a.v);
-  glVertex2i(b.h, b.v);
-  glEnd();
+  inkLine(a, b);
 }
 
 PlaneKind planeKindOf(core::PlaneKind kind) {
@@ -51,6 +47,8 @@ PlaneKind planeKindOf(core::PlaneKind kind) {
 constexpr auto kPlanePresentEvery = std::chrono::milliseconds(100);
 // How long the main thread waits for rows between looks at the keyboard.
 constexpr int kPlaneLookEveryMs = 20;
+
+constexpr float kWhite[3] = {1, 1, 1};
 
 struct Rgba {
   uint8_t r, g, b, a;
@@ -64,17 +62,10 @@ void drawPlaneValues(PlaneKind kind, int32_t denominators, const std::vector<dou
     const PlaneRgb c = planeColor(kind, values[i], denominators);
     pixels[i] = Rgba{c.r, c.g, c.b, 255};
   }
-  // The row's bottom-left corner: the projection has y down, one unit a pixel.
-  glRasterPos2i(0, row + 1);
-  glDrawPixels(GLsizei(pixels.size()), 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  inkPixelRow(0, row, pixels.data(), int(pixels.size()));
 }
 
-void drawKeyLabel(const char* text, int h, int v) {
-  glRasterPos2i(h, v);
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%s", text);
-  drawCStringGL(buffer, 0);
-}
+void drawKeyLabel(const char* text, int h, int v) { inkText(h, v, text, 0); }
 
 }  // namespace
 
@@ -131,7 +122,7 @@ bool drawGraphOfF(const core::MapState& m, const PlotLook& look, const core::Pix
 }
 
 void drawCriticalLine(double xCritical, const core::PixelGrid& picture) {
-  glColor3fv(glYELLOW);
+  inkColor(glYELLOW);
   drawLine(picture, vect{xCritical, picture.ymn}, vect{xCritical, picture.ymx});
 }
 
@@ -142,13 +133,15 @@ bool drawBifurcation(const core::MapState& m, const PlotLook& look, const core::
   const bool done = core::bifurcationSweep(m, columns, *pace, pixels);
   pixels.finish();
   if (look.critical) {
-    glBegin(GL_LINE_STRIP);
-    glColor3fv(glYELLOW);
+    std::vector<GLint> curve;
+    curve.reserve(2 * size_t(std::max(columns.width, 0)));
     for (int k = 0; k < columns.width; ++k) {
       const double mu = columns.xAt(k);
-      glVertex2i(vertexH(picture, mu), vertexV(picture, look.criticalAt(mu)));
+      curve.push_back(vertexH(picture, mu));
+      curve.push_back(vertexV(picture, look.criticalAt(mu)));
     }
-    glEnd();
+    inkColor(glYELLOW);
+    if (curve.size() >= 4) inkVertices(GL_LINE_STRIP, curve.data(), GLsizei(curve.size() / 2));
   }
   // The column under way when it stopped is drawn as far as it went.
   if (!done) canvas.reportStop(stopMessage(pixels.columnsBegun() - 1, columns.width, "columns"));
@@ -220,8 +213,8 @@ void drawPlaneRows(const core::PlanePoint& point, const core::PixelGrid& picture
   if (picture.width <= 0 || end <= first) return;
   const PlaneKind kind = planeKindOf(point.kind);
   const bool shown = canvas.shown();
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glDisable(GL_COLOR_LOGIC_OP);
+  if (inkToOpenGL()) glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  inkInvert(false);
 
   core::PlaneRunner runner(point, core::band(picture, first, end - first), core::planeThreads());
   std::vector<core::PlaneRow> done;
@@ -254,8 +247,8 @@ void drawPlaneRows(const core::PlanePoint& point, const core::PixelGrid& picture
 namespace {
 
 void drawKeyCell(PlaneRgb c, int h, int v, int width, int height) {
-  glColor3ub(c.r, c.g, c.b);
-  glRecti(h, v, h + width, v + height);
+  inkColor(c.r, c.g, c.b);
+  inkRect(h, v, h + width, v + height);
 }
 
 // A length of the keys and labels, in pixels of a picture drawn `scale`
@@ -271,9 +264,9 @@ void drawTonguesKey(const core::PixelGrid& picture, double scale) {
   const int h0 = picture.width - width - scaled(12, scale);
   const int v0 = picture.height - scaled(34, scale);
   if (cell < scaled(6, scale) || v0 < 0) return;
-  glDisable(GL_COLOR_LOGIC_OP);
-  glColor3f(1, 1, 1);
-  glRecti(h0 - scaled(6, scale), v0 - scaled(4, scale), h0 + width + scaled(6, scale),
+  inkInvert(false);
+  inkColor(kWhite);
+  inkRect(h0 - scaled(6, scale), v0 - scaled(4, scale), h0 + width + scaled(6, scale),
           picture.height - scaled(4, scale));
   for (int q = 1; q <= kHuedDenominators + 1; ++q)
     drawKeyCell(denominatorColor(q), h0 + (q - 1) * cell, v0, cell, barHeight);
@@ -281,7 +274,7 @@ void drawTonguesKey(const core::PixelGrid& picture, double scale) {
   drawKeyCell(denominatorColor(0), unlocked, v0, width - (unlocked - h0), barHeight);
   // Labels only where a digit fits its cell.
   if (cell < scaled(12, scale)) return;
-  glColor3f(0, 0, 0);
+  inkColor(glBLACK);
   const int labelV = v0 + barHeight + scaled(13, scale);
   for (int q = 1; q <= kHuedDenominators; ++q) {
     char label[12];  // room for any int, which the compiler cannot bound here
@@ -306,22 +299,19 @@ void drawPlaneKey(core::PlaneKind planeKind, const core::PixelGrid& picture, dou
   if (width < scaled(40, scale) || v0 < 0) return;
   const double low = kStableEnd;
   const double high = kChaoticEnd;
-  glDisable(GL_COLOR_LOGIC_OP);
+  inkInvert(false);
   // A white card under the key, so that its labels read on any picture.
-  glColor3f(1, 1, 1);
-  glRecti(h0 - scaled(6, scale), v0 - scaled(4, scale), h0 + width + scaled(6, scale),
+  inkColor(kWhite);
+  inkRect(h0 - scaled(6, scale), v0 - scaled(4, scale), h0 + width + scaled(6, scale),
           picture.height - scaled(4, scale));
   std::vector<Rgba> pixels(static_cast<size_t>(width));
   for (int i = 0; i < width; ++i) {
     const PlaneRgb c = lyapunovColor(low + (high - low) * (i + 0.5) / width);
     pixels[size_t(i)] = Rgba{c.r, c.g, c.b, 255};
   }
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  for (int row = 0; row < barHeight; ++row) {
-    glRasterPos2i(h0, v0 + row + 1);
-    glDrawPixels(width, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  }
-  glColor3f(0, 0, 0);
+  if (inkToOpenGL()) glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (int row = 0; row < barHeight; ++row) inkPixelRow(h0, v0 + row, pixels.data(), width);
+  inkColor(glBLACK);
   const int labelV = v0 + barHeight + scaled(13, scale);
   const int zero = h0 + int(std::lround(width * (0 - low) / (high - low)));
   drawKeyLabel("-2", h0, labelV);
@@ -332,8 +322,7 @@ void drawPlaneKey(core::PlaneKind planeKind, const core::PixelGrid& picture, dou
 void drawAxes(const core::PixelGrid& g, const AxisLabels& labels, double scale) {
   // Inverting makes the axes show on any background, and drawing them twice
   // restores the picture.
-  glLogicOp(GL_INVERT);
-  glEnable(GL_COLOR_LOGIC_OP);
+  inkInvert(true);
   const double xo = (g.xmn < 0 && g.xmx > 0) ? 0 : g.xmn + 0.5 * (g.xmx - g.xmn);
   const double yo = (g.ymn < 0 && g.ymx > 0) ? 0 : g.ymn + 0.5 * (g.ymx - g.ymn);
   drawLine(g, vect{xo, g.ymn}, vect{xo, g.ymx});
@@ -341,15 +330,14 @@ void drawAxes(const core::PixelGrid& g, const AxisLabels& labels, double scale) 
   const Point p1 = windowPoint(g, vect{g.xmx, yo});
   const Point p2 = windowPoint(g, vect{xo, g.ymx});
   const int apart = scaled(10, scale);
-  glRasterPos2d(p1.h - apart, p1.v + apart);
-  drawCharacter(labels.x, labels.xFont);
-  glRasterPos2d(p2.h - apart, p2.v + apart);
-  drawCharacter(labels.y, labels.yFont);
-  glDisable(GL_COLOR_LOGIC_OP);
+  const char x[2] = {labels.x, '\0'}, y[2] = {labels.y, '\0'};
+  inkText(p1.h - apart, p1.v + apart, x, labels.xFont);
+  inkText(p2.h - apart, p2.v + apart, y, labels.yFont);
+  inkInvert(false);
 }
 
 void drawUnitSquare(const core::PixelGrid& g) {
-  glColor3fv(glGREEN);
+  inkColor(glGREEN);
   const vect v{0, 0}, w{1, 1};
   drawLine(g, v, vect{w.x, v.y});
   drawLine(g, vect{w.x, v.y}, w);
@@ -372,12 +360,7 @@ size_t widestLabel(const core::Ticks& ticks) {
   return widest;
 }
 
-void drawLabel(const std::string& text, int h, int v) {
-  std::vector<char> buffer(text.begin(), text.end());
-  buffer.push_back('\0');
-  glRasterPos2i(h, v);
-  drawCStringGL(buffer.data(), 0);
-}
+void drawLabel(const std::string& text, int h, int v) { inkText(h, v, text.c_str(), 0); }
 
 }  // namespace
 
@@ -421,18 +404,10 @@ bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, co
               double scale) {
   const ScaleLayout s = d.scale ? scaleLayout(d, picture.width, picture.height, scale) : ScaleLayout{};
   if (s.width < 16 || s.height < 16) return drawContent(d, picture, area, canvas, scale);
-  glClearColor(d.background[0], d.background[1], d.background[2], 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  inkClear(d.background.data());
   // The content in its own rectangle: moved there, and cut at its edges.
   const core::PixelGrid inner = core::pixelGrid(d.xmn, d.xmx, d.ymn, d.ymx, s.width, s.height);
-  GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  const double sx = double(viewport[2]) / picture.width, sy = double(viewport[3]) / picture.height;
-  glScissor(GLint(std::lround(viewport[0] + s.left * sx)), GLint(std::lround(viewport[1] + s.bottom * sy)),
-            GLsizei(std::lround(s.width * sx)), GLsizei(std::lround(s.height * sy)));
-  glEnable(GL_SCISSOR_TEST);
-  glPushMatrix();
-  glTranslated(s.left, s.top, 0);
+  inkBeginInset(picture.width, picture.height, s.left, s.top, s.width, s.height);
   const Rect innerArea{short(std::clamp(area.top - s.top, 0, s.height)),
                        short(std::clamp(area.left - s.left, 0, s.width)),
                        short(std::clamp(area.bottom - s.top, 0, s.height)),
@@ -440,41 +415,39 @@ bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, co
   bool done = true;
   if (innerArea.bottom > innerArea.top && innerArea.right > innerArea.left)
     done = drawContent(d, inner, innerArea, canvas, scale);
-  glPopMatrix();
-  glDisable(GL_SCISSOR_TEST);
+  inkEndInset();
 
   // The frame just outside the content, in a colour that shows on the
   // background; ticks out of its left and bottom edges.
   float ink[3];
   contrastingColor(d.background.data(), ink);
-  glDisable(GL_COLOR_LOGIC_OP);
-  glColor3fv(ink);
+  inkInvert(false);
+  inkColor(ink);
   const int l = s.left, t = s.top, r = s.left + s.width, b = s.top + s.height, f = s.frame;
-  glRecti(l - f, t - f, r + f, t);
-  glRecti(l - f, b, r + f, b + f);
-  glRecti(l - f, t, l, b);
-  glRecti(r, t, r + f, b);
+  inkRect(l - f, t - f, r + f, t);
+  inkRect(l - f, b, r + f, b + f);
+  inkRect(l - f, t, l, b);
+  inkRect(r, t, r + f, b);
   const int gap = scaled(3, scale), text = scaled(12, scale);
   const int numbersV = b + f + s.tick + gap + scaled(10, scale);
   for (double v : s.x.values) {
     const int h = l + int(std::floor((v - d.xmn) * inner.dh));
-    glRecti(h, b + f, h + f, b + f + s.tick);
+    inkRect(h, b + f, h + f, b + f + s.tick);
     const std::string label = core::tickLabel(v, s.x);
     drawLabel(label, h - labelWidth(label.size(), scale) / 2, numbersV);
   }
   for (double v : s.y.values) {
     const int at = t + int(std::floor((d.ymx - v) * inner.dv));
-    glRecti(l - f - s.tick, at, l - f, at + f);
+    inkRect(l - f - s.tick, at, l - f, at + f);
     const std::string label = core::tickLabel(v, s.y);
     drawLabel(label, l - f - s.tick - gap - labelWidth(label.size(), scale), at + scaled(4, scale));
   }
   const AxisLabels names = axisLabels(d.plotType, d.plotType == core::PlotType::plane &&
                                                       d.plane.kind == core::PlaneKind::tongues &&
                                                       core::familyHasOmega(d.family));
-  glRasterPos2i(l + s.width / 2 - scaled(4, scale), numbersV + gap + text);
-  drawCharacter(names.x, names.xFont);
-  glRasterPos2i(scaled(2, scale), t + s.height / 2 + scaled(4, scale));
-  drawCharacter(names.y, names.yFont);
+  const char x[2] = {names.x, '\0'}, y[2] = {names.y, '\0'};
+  inkText(l + s.width / 2 - scaled(4, scale), numbersV + gap + text, x, names.xFont);
+  inkText(scaled(2, scale), t + s.height / 2 + scaled(4, scale), y, names.yFont);
   return done;
 }
 
@@ -482,8 +455,7 @@ namespace {
 
 bool drawContent(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas,
                  double scale) {
-  glClearColor(d.background[0], d.background[1], d.background[2], 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  inkClear(d.background.data());
   const core::PixelGrid columns =
       core::sweepColumns(area.right - area.left, area.left / picture.dh + picture.xmn, picture.dh);
   bool done = true;
@@ -506,7 +478,7 @@ bool drawContent(const core::PlotDescription& d, const core::PixelGrid& picture,
         // The diagonal must show on the plot's own background, whatever it is.
         float diagonalColor[3];
         contrastingColor(d.background.data(), diagonalColor);
-        glColor3fv(diagonalColor);
+        inkColor(diagonalColor);
         const double low = std::max(picture.xmn, picture.ymn);
         const double high = std::min(picture.xmx, picture.ymx);
         drawLine(picture, vect{low, low}, vect{high, high});

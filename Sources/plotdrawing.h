@@ -1,6 +1,7 @@
 // The drawing of plots: a plot description on a pixel grid, drawn into the
-// current OpenGL context. The plot windows, Save Picture, the clipboard and
-// `vantor render` all draw through drawPlot; the Map's drawing operations
+// current OpenGL context, or into a vector picture as well while an
+// InkRecording lives (plotink.h). The plot windows, Save Picture, the
+// clipboard and `vantor render` all draw through drawPlot; the Map's drawing operations
 // are the pieces below. The numbers come from the core (core/sweeps.h,
 // core/plane.h), the vertices from the sinks of Sources/sweepdraw.h. What
 // a drawing needs of its surroundings (its pace, presents, stop reports)

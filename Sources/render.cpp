@@ -7,11 +7,13 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "aglFonts.h"
 #include "events.h"
+#include "plotink.h"
 #include "renderargs.h"
 #include "sweep.h"
 #include "text.h"
@@ -164,6 +166,66 @@ bool renderPicture(const core::PlotDescription& d, int width, int height, int fi
   // The picture tells how it was made (vantor render --from).
   core::addPngText(png, core::kPlotTextKey, core::toText(d));
   return true;
+}
+
+bool pictureFormatOf(const std::string& path, PictureFormat& format) {
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  format = PictureFormat::png;
+  // A leading dot names a hidden file, not an ending.
+  if (dot == std::string::npos || dot == 0) return true;
+  std::string ending = name.substr(dot + 1);
+  for (char& c : ending) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (ending == "png") return true;
+  if (ending == "svg") format = PictureFormat::svg;
+  else if (ending == "pdf") format = PictureFormat::pdf;
+  else return false;
+  return true;
+}
+
+bool renderVectorPicture(const core::PlotDescription& d, int width, int height, tb::VectorFormat format,
+                         PlotCanvas& canvas, std::vector<char>& bytes, std::string& error, const PictureStyle& style) {
+  tb::VectorPicture picture(format, width, height, style.dotsPerInch, "Vantor plot", core::toText(d));
+  const core::PixelGrid grid = core::pixelGrid(d.xmn, d.xmx, d.ymn, d.ymx, width, height);
+  // OpenGL draws the same picture alongside, in one framebuffer when it
+  // fits one: the marks that invert take the pixels beneath from it. A
+  // larger picture goes without, its recorder's own raster copy standing
+  // in.
+  PictureContext context;
+  std::vector<unsigned char> rgba;
+  bool alongside = false;
+  GLint maxRenderbuffer = 0;
+  std::string tooLarge;
+  if (context.get() != nullptr) {
+    context.use(style.lines);
+    if (fitsOpenGL(width, height, maxRenderbuffer, tooLarge) && 4LL * width * height <= kBandBytes) {
+      rgba.resize(size_t(width) * size_t(height) * 4);
+      alongside = aglSetOffScreen(context.get(), width, height, width * 4, rgba.data());
+    }
+  }
+  if (alongside) {
+    context.use(style.lines);
+    fitToPicture(width, height, 0, style.lines);
+    picture.setPixelsBeneath([height](int left, int top, int w, int h, std::vector<uint32_t>& rgb) {
+      std::vector<unsigned char> pixels(size_t(w) * size_t(h) * 4);
+      glPixelStorei(GL_PACK_ALIGNMENT, 4);
+      glReadPixels(left, height - top - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+      rgb.resize(size_t(w) * size_t(h));
+      // OpenGL's rows go up.
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const unsigned char* p = &pixels[(size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4];
+          rgb[size_t(y) * size_t(w) + size_t(x)] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+      return true;
+    });
+  }
+  {
+    InkRecording ink(picture, style.lines, alongside);
+    drawPlot(d, grid, Rect{0, 0, short(height), short(width)}, canvas, style.lines);
+  }
+  return picture.finish(bytes, error);
 }
 
 namespace {

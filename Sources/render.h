@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../maps.h"
+#include "../toolbox/VectorPicture.h"
 #include "describeplot.h"
 #include "export.h"
 #include "formulamap.h"
@@ -77,6 +78,21 @@ inline constexpr double kMostLineScale = 16;
 bool renderPicture(const core::PlotDescription& description, int width, int height, int firstRow, int rowCount,
                    PlotCanvas& canvas, std::vector<char>& png, std::string& error,
                    const std::function<void(int)>& progress = {}, const PictureStyle& style = {});
+
+// The kinds of picture file, told by a name's ending (.png, .svg, .pdf,
+// in any case); a name without an ending (-, a device, a FIFO) is PNG.
+// False for another ending.
+enum class PictureFormat { png, svg, pdf };
+bool pictureFormatOf(const std::string& path, PictureFormat& format);
+
+// The whole width x height picture of the description as an SVG or PDF
+// file's bytes: drawn by the drawing unit as renderPicture draws it, its
+// marks recorded as shapes, images and text at the pixels they fill there
+// (one unit a pixel; a PDF's page is the picture at the style's dots per
+// inch). The SVG carries the description. False with a reason.
+bool renderVectorPicture(const core::PlotDescription& description, int width, int height, tb::VectorFormat format,
+                         PlotCanvas& canvas, std::vector<char>& bytes, std::string& error,
+                         const PictureStyle& style = {});
 
 // The picture of renderPicture (into `png` when it is given) and part
 // `part` of `parts` of the description's CSV rows (writeDescriptionData,

@@ -299,6 +299,11 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
         error = arg + ": needs a file name";
         return false;
       }
+      PictureFormat format;
+      if (!pictureFormatOf(r.picturePath, format)) {
+        error = arg + ": expected a name ending in .png, .svg or .pdf, found '" + r.picturePath + "'";
+        return false;
+      }
     } else if (arg == "--data") {
       if (!value(arg, r.dataPath)) return false;
       if (r.dataPath.empty()) {
@@ -375,6 +380,11 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
   if (r.tileCount > r.height) {
     error = "--tile: " + std::to_string(r.tileCount) + " bands of a picture " + std::to_string(r.height) +
             " rows high leave some empty";
+    return false;
+  }
+  PictureFormat format = PictureFormat::png;
+  if (pictureFormatOf(r.picturePath, format) && format != PictureFormat::png && r.tileCount > 1) {
+    error = "--tile: bands are drawn as PNG only (give -o FILE.png)";
     return false;
   }
   if (r.picturePath.empty() && r.dataPath.empty()) {
@@ -501,6 +511,8 @@ What to draw (unset values are those of a new plot window):
 What to write:
   --size WxH          the picture's size, 16x16 to 16384x16384 (default 700x700)
   -o, --output FILE   the picture as PNG
+                      (or by its ending as SVG or PDF: .svg, .pdf; shapes,
+                      images and text, one unit a pixel)
   --data FILE         the numbers behind the picture as CSV
                       For both, - is standard output; a FIFO or a device is
                       written into, a link's target replaced, a folder refused

@@ -201,10 +201,23 @@ int runRender(int argc, char** argv) {
   Progress progress(100);
   std::vector<char> png;
   DataOutcome dataOutcome = DataOutcome::written;
-  if (!renderPictureAndData(description, request.width, request.height, request.tileIndex, request.tileCount,
-                            request.picturePath.empty() ? nullptr : &png,
+  PictureFormat format = PictureFormat::png;
+  pictureFormatOf(request.picturePath, format);
+  const bool vector = !request.picturePath.empty() && format != PictureFormat::png;
+  if (vector) {
+    // The shapes are drawn apart from the numbers, which are the PNG's.
+    QuietCanvas canvas;
+    if (!renderVectorPicture(description, request.width, request.height,
+                             format == PictureFormat::svg ? tb::VectorFormat::svg : tb::VectorFormat::pdf, canvas,
+                             png, error, request.style))
+      return fail(error, 1);
+    progress.set(50);
+  }
+  if ((!vector || !request.dataPath.empty()) &&
+      !renderPictureAndData(description, request.width, request.height, request.tileIndex, request.tileCount,
+                            request.picturePath.empty() || vector ? nullptr : &png,
                             request.dataPath.empty() ? nullptr : data.stream(), dataOutcome, error,
-                            [&](int percent) { progress.set(percent); }, request.style)) {
+                            [&](int percent) { progress.set(vector ? 50 + percent / 2 : percent); }, request.style)) {
     return fail(error, 1);
   }
   if (!request.picturePath.empty()) {

@@ -1,6 +1,7 @@
 // Saving the front plot's picture and numbers through the save dialog.
 #include "saveas.h"
 
+#include <cctype>
 #include <vector>
 
 #include "../common/utilities.h"
@@ -28,22 +29,45 @@ class SavingCanvas : public QuietCanvas {
   }
 };
 
-// Draws the plot's description at the given size and writes the picture;
-// false with a reason.
+// Draws the plot's description at the given size and writes the picture
+// in the format; false with a reason.
 bool writePicture(const core::PlotDescription& description, int width, int height, const PictureStyle& style,
-                  const std::string& path, std::string& error) {
+                  PictureFormat format, const std::string& path, std::string& error) {
   SavingCanvas canvas;
-  std::vector<char> png;
-  if (!renderPicture(description, width, height, 0, height, canvas, png, error, {}, style)) return false;
+  std::vector<char> bytes;
+  const bool drawn =
+      format == PictureFormat::png
+          ? renderPicture(description, width, height, 0, height, canvas, bytes, error, {}, style)
+          : renderVectorPicture(description, width, height,
+                                format == PictureFormat::svg ? tb::VectorFormat::svg : tb::VectorFormat::pdf, canvas,
+                                bytes, error, style);
+  if (!drawn) return false;
   OutputFile file;
-  return file.open(path, error) && file.write(png.data(), png.size(), error) && file.commit(error);
+  return file.open(path, error) && file.write(bytes.data(), bytes.size(), error) && file.commit(error);
 }
 
 }  // namespace
 
 int pictureScale(int kind) { return kind == 2 ? 4 : kind == 1 ? 2 : 1; }
 
+PictureFormat pictureFormat(int kind) {
+  return kind == 3 ? PictureFormat::svg : kind == 4 ? PictureFormat::pdf : PictureFormat::png;
+}
+
 PictureStyle pictureStyle(int scale) { return PictureStyle{double(scale), 96 * scale}; }
+
+std::string pictureName(const std::string& path, PictureFormat format) {
+  if (format == PictureFormat::png) return withSuffix(path, "png");
+  // The dialog's name is plot.png until it is changed: a drawing chosen
+  // with it takes the drawing's ending instead.
+  std::string name = path;
+  if (name.size() > 4) {
+    std::string ending = name.substr(name.size() - 4);
+    for (char& c : ending) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == ".png") name.resize(name.size() - 4);
+  }
+  return withSuffix(name, format == PictureFormat::svg ? "svg" : "pdf");
+}
 
 std::string withSuffix(const std::string& path, const char* suffix) {
   const std::string ending = std::string(".") + suffix;
@@ -63,18 +87,20 @@ void savePictureAs() {
   const int width = bounds.right - bounds.left;
   const int height = bounds.bottom - bounds.top;
   const std::vector<std::string> kinds = {"PNG image, 1\xC3\x97 (*.png)", "PNG image, 2\xC3\x97 (*.png)",
-                                          "PNG image, 4\xC3\x97 (*.png)"};
+                                          "PNG image, 4\xC3\x97 (*.png)", "SVG drawing (*.svg)",
+                                          "PDF document (*.pdf)"};
   std::string path;
   int kind = 0;
   if (NavAskSaveFile("Save Picture As", "plot.png", kinds, path, kind) != noErr) return;
-  path = withSuffix(path, "png");
+  const PictureFormat format = pictureFormat(kind);
+  path = pictureName(path, format);
   const int scale = pictureScale(kind);
   const core::PlotDescription description = describePlot(*plot);
   std::string error;
   if (width * scale > kLargestPictureSide || height * scale > kLargestPictureSide) {
     error = "A picture is at most 16384 pixels wide and high.";
   } else if (writePicture(description, std::max(width * scale, 1), std::max(height * scale, 1),
-                          pictureStyle(scale), path, error)) {
+                          pictureStyle(scale), format, path, error)) {
     error.clear();
   }
   plot->setDrawable();

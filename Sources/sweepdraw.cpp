@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plotink.h"
 #include "sweep.h"
 
 VertexBatch::VertexBatch(GLenum mode, const float* color) : mode_(mode), colored_(color == nullptr), color_{0, 0, 0} {
@@ -15,17 +16,8 @@ VertexBatch::VertexBatch(GLenum mode, const float* color) : mode_(mode), colored
 void VertexBatch::flush() {
   const GLsizei count = GLsizei(xy_.size() / 2);
   if (count == 0 || (mode_ == GL_LINE_STRIP && count < 2)) return;
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(2, GL_INT, 0, xy_.data());
-  if (colored_) {
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(3, GL_FLOAT, 0, rgb_.data());
-  } else {
-    glColor3fv(color_);
-  }
-  glDrawArrays(mode_, 0, count);
-  if (colored_) glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
+  if (!colored_) inkColor(color_);
+  inkVertices(mode_, xy_.data(), count, colored_ ? rgb_.data() : nullptr);
   clearUpperVectorState();
   if (mode_ == GL_LINE_STRIP) {
     // The next batch goes on from the last vertex.
@@ -204,6 +196,6 @@ CobwebStaircase::CobwebStaircase(const core::PixelGrid& grid, const float* color
 
 void CobwebStaircase::handOn() {
   batch_.flush();
-  glFlush();
+  inkFlush();
   sent_ = 0;
 }

@@ -6,6 +6,7 @@ import os
 import shutil
 import struct
 import subprocess
+import tempfile
 import zlib
 
 import numpy as np
@@ -60,6 +61,12 @@ def render(plot="cobweb", size=(700, 700), **options):
         if value is not None:
             words += _option_words(name, value)
     words += ["-o", "-"]
+    return Picture(_run(words))
+
+
+def _run(words):
+    """Runs `vantor render` and returns its standard output; its status 2
+    raises ValueError with its message."""
     done = subprocess.run(words, stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
     message = done.stderr.decode("utf-8", "replace").strip()
     if done.returncode == 2:
@@ -68,7 +75,7 @@ def render(plot="cobweb", size=(700, 700), **options):
         raise KeyboardInterrupt
     if done.returncode != 0:
         raise RuntimeError("vantor render ended with status %d: %s" % (done.returncode, message))
-    return Picture(done.stdout)
+    return done.stdout
 
 
 class Picture:
@@ -87,9 +94,19 @@ class Picture:
         return "<vantor.Picture %dx%d>" % (self.width, self.height)
 
     def save(self, path):
-        """Writes the PNG bytes to path."""
-        with open(path, "wb") as out:
-            out.write(self.png)
+        """Writes the PNG bytes to path; to a path ending in .svg or .pdf (in
+        any case), the same picture as SVG or PDF, drawn again from the plot
+        the PNG carries by `vantor render --from`."""
+        path = os.fspath(path)
+        if os.path.splitext(path)[1].lower() not in (".svg", ".pdf"):
+            with open(path, "wb") as out:
+                out.write(self.png)
+            return
+        with tempfile.TemporaryDirectory() as folder:
+            source = os.path.join(folder, "picture.png")
+            with open(source, "wb") as out:
+                out.write(self.png)
+            _run([program(), "render", "--from", source, "-o", path])
 
     def to_numpy(self):
         """The pixels as a (height, width, channels) array of uint8."""

@@ -29,7 +29,7 @@ if [ -d "$build/python/vantor" ]; then
 fi
 [ "$(dpkg-deb -f "$deb" Package)" = vantor ] || fail "expected the package vantor, found $(dpkg-deb -f "$deb" Package)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6gui6 libegl1 qt6-qpa-plugins; do
+for lib in libqt6widgets6 libqt6gui6 libqt6svg6 libegl1 qt6-qpa-plugins; do
   case "$depends" in *"$lib"*) ;; *) fail "expected the package to depend on $lib, found Depends: $depends" ;; esac
 done
 echo "deb: $(basename "$deb") holds the program and its files, Depends: $depends"

@@ -345,3 +345,20 @@ def test_analysis_errors_name_what_is_wrong(call, message):
     with pytest.raises(ValueError) as raised:
         call()
     assert message in str(raised.value), "expected %r in the message, found %r" % (message, str(raised.value))
+
+
+@pytest.mark.parametrize("name, start", [("saved.svg", b"<?xml"), ("saved.PDF", b"%PDF-")])
+def test_save_writes_svg_and_pdf_by_the_ending(tmp_path, name, start):
+    options = ["--plot", "density", "--size", "64x48", "--t", "50", "--dpi", "192"]
+    path = tmp_path / ("program" + os.path.splitext(name)[1])
+    subprocess.run([PROGRAM, "render", *options, "-o", str(path)], check=True)
+    picture = vantor.render(plot="density", size=(64, 48), t=50, dpi=192)
+    saved = tmp_path / name
+    picture.save(saved)
+    data = saved.read_bytes()
+    assert data.startswith(start), "expected %s to start with %r, found %r" % (name, start, data[:8])
+    if start == b"<?xml":
+        assert data == path.read_bytes(), "expected save() to write what render -o writes"
+    else:
+        # A PDF carries the moment it was made; its drawing is the same.
+        assert len(data) == len(path.read_bytes()), "expected save() to write a PDF as long as render's"

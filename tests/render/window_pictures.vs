@@ -17,7 +17,7 @@ snapshot plot window-lyapunov.png
 menu "Plot" "Exit Time"
 snapshot plot window-exit-time.png
 menu "File" "Save Picture As…"
-expect save "Save Picture As" "PNG image, 1× (*.png)" "PNG image, 2× (*.png)" "PNG image, 4× (*.png)"
+expect save "Save Picture As" "PNG image, 1× (*.png)" "PNG image, 2× (*.png)" "PNG image, 4× (*.png)" "SVG drawing (*.svg)" "PDF document (*.pdf)"
 save saved-2x kind 2
 menu "File" "Export Data As…"
 expect save "Export Data As" "CSV table (*.csv)"

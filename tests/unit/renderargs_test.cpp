@@ -170,6 +170,10 @@ TEST(RenderArgsTest, BadLinesNameTheOptionAtFault) {
       {"--map circle --plot plane --plane tongues --denominators 0 -o a.png", "--denominators"},
       {"--map circle --plot plane --plane tongues --denominators 1001 -o a.png", "--denominators"},
       {"--map circle --plot plane --denominators 9 -o a.png", "--denominators"},
+      {"-o fig.jpg", "-o"},
+      {"--output plot.svgz", "--output"},
+      {"-o plot.pdf.bak", "-o"},
+      {"--tile 1/2 -o band.svg", "--tile"},
   };
   for (const auto& [line, option] : cases) {
     SCOPED_TRACE(line);
@@ -266,6 +270,29 @@ TEST(RenderArgsTest, MessagesSayWhatIsWrongAndShowWhatWasTyped) {
     std::string error;
     EXPECT_FALSE(parseRenderArgs(args, r, error)) << want << ": expected the line refused, found it accepted";
     EXPECT_EQ(error, want) << "expected the message '" << want << "'";
+  }
+}
+
+TEST(RenderArgsTest, EndingsChooseThePictureFormat) {
+  struct Case {
+    const char* path;
+    bool good;
+    PictureFormat format;
+  } cases[] = {
+      {"plot.png", true, PictureFormat::png},   {"plot.svg", true, PictureFormat::svg},
+      {"PLOT.SVG", true, PictureFormat::svg},   {"a/b.c/plot.Pdf", true, PictureFormat::pdf},
+      {"-", true, PictureFormat::png},          {"/dev/null", true, PictureFormat::png},
+      {"folder.svg/plot", true, PictureFormat::png}, {".svg", true, PictureFormat::png},
+      {"plot.jpg", false, PictureFormat::png},  {"plot.svg.txt", false, PictureFormat::png},
+  };
+  for (const Case& c : cases) {
+    PictureFormat format = PictureFormat::pdf;
+    const bool good = pictureFormatOf(c.path, format);
+    EXPECT_EQ(good, c.good) << c.path << ": expected " << (c.good ? "a format" : "the ending refused");
+    if (good && c.good) {
+      EXPECT_EQ(int(format), int(c.format)) << c.path << ": expected format " << int(c.format) << ", found "
+                                            << int(format);
+    }
   }
 }
 
