@@ -484,8 +484,7 @@ bool drawContent(const core::PlotDescription& d, const core::PixelGrid& picture,
                  double scale) {
   glClearColor(d.background[0], d.background[1], d.background[2], 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  const core::PixelGrid columns =
-      core::sweepColumns(area.right - area.left, area.left / picture.dh + picture.xmn, picture.dh);
+  const core::PixelGrid columns = core::sweepColumnsOf(picture, area.left, area.right - area.left);
   bool done = true;
   core::PlanePoint point;
   if (d.plotType == core::PlotType::plane) {

@@ -35,6 +35,11 @@ core::PixelGrid gridOf(PlotData& plot) {
   g.width = bounds.right - bounds.left;
   g.height = bounds.bottom - bounds.top;
   plot.getCoordinates(&g.xmn, &g.xmx, &g.ymn, &g.ymx);
+  if (plot.isDeep()) {
+    g.deep = true;
+    g.deepLow = plot.deepXmin();
+    g.deepStep = (plot.deepXmax() - plot.deepXmin()) / double(g.width);
+  }
   g.dh = plot.hScale();
   g.dv = plot.vScale();
   g.rows = g.height;
