@@ -249,7 +249,7 @@ void PlotData::chooseCoordinates() {
     low.digits = deepDigits(low.value, pixel);
     high.digits = deepDigits(high.value, pixel);
   }
-  short result = GetParams(desc, "xmn=%D xmx=%D ymn=%lf ymx=%lf", &low, &high, &ymn, &ymx);
+  short result = GetParams(desc, "xmn=%w xmx=%w ymn=%lf ymx=%lf", &low, &high, &ymn, &ymx);
   const bool doubles = low.value.lo == 0 && high.value.lo == 0;
   if (doubles ? !boundsAreValid(low.value.hi, high.value.hi, ymn, ymx) : !(low.value < high.value && ymn < ymx))
     Advise(CFSTR(BADCOORDINATES));

@@ -140,7 +140,7 @@ short ParseFormat(const char* formStr, Str255* text, short* form) {
       case 'c': code = kFormChar; break;
       case 's': code = kFormString; break;
       case 'm': code = kFormSymmetry; break;
-      case 'D': code = kFormDeep; break;
+      case 'w': code = kFormDeep; break;
       case 'b': code = kFormColor; break;
       case 'l': {
         char next = *p;

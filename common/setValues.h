@@ -22,10 +22,10 @@ enum {
   kFormString = 6,    // %s: Str255
   kFormSymmetry = 7,  // %m: 32-bit integer shown by the symmetry control
   kFormColor = 8,     // %b: the colour button, no argument
-  kFormDeep = 9,      // %D: DeepNumber, a double or a double-double
+  kFormDeep = 9,      // %w: DeepNumber, a double or a double-double
 };
 
-// A %D field's number. With digits 0 a double (low part 0) shows as %lf
+// A %w field's number. With digits 0 a double (low part 0) shows as %lf
 // shows it; otherwise the field shows that many significant digits (34 for
 // a double-double given 0). A text of more than 17 digits, or "hi+lo", reads
 // as a double-double; a text left as it was shown keeps the value.
