@@ -146,7 +146,12 @@ bool drawBifurcation(const core::MapState& m, const PlotLook& look, const core::
     glColor3fv(glYELLOW);
     for (int k = 0; k < columns.width; ++k) {
       const double mu = columns.xAt(k);
-      glVertex2i(vertexH(picture, mu), vertexV(picture, look.criticalAt(mu)));
+      if (columns.deep) {
+        const core::DD deepMu = columns.deepXAt(k);
+        glVertex2i(vertexH(picture, deepMu), vertexV(picture, look.criticalAt(deepMu.hi)));
+      } else {
+        glVertex2i(vertexH(picture, mu), vertexV(picture, look.criticalAt(mu)));
+      }
     }
     glEnd();
   }
@@ -165,6 +170,10 @@ bool drawLyapunov(const core::MapState& m, const PlotLook& look, const core::Pix
     ExponentStrip& strip;
     int& columns;
     bool exponent(int k, double mu, double lambda) {
+      ++columns;
+      return strip.exponent(k, mu, lambda);
+    }
+    bool exponent(int k, core::DD mu, double lambda) {
       ++columns;
       return strip.exponent(k, mu, lambda);
     }

@@ -98,6 +98,25 @@ bool graphSweep(const MapState& m, const PixelGrid& g, Pace& pace, Sink& sink) {
   return done;
 }
 
+// A column's µ to a sink: a deep view's double-double to a sink that takes
+// one (a drawing, whose pixel column it gives), its double to the others.
+template <class Sink, class T>
+bool columnTo(Sink& sink, int k, T mu) {
+  if constexpr (std::is_same_v<T, DD> && requires { sink.column(k, mu); }) {
+    return sink.column(k, mu);
+  } else {
+    return sink.column(k, num::value(mu));
+  }
+}
+template <class Sink, class T>
+bool exponentTo(Sink& sink, int k, T mu, double lambda) {
+  if constexpr (std::is_same_v<T, DD> && requires { sink.exponent(k, mu, lambda); }) {
+    return sink.exponent(k, mu, lambda);
+  } else {
+    return sink.exponent(k, num::value(mu), lambda);
+  }
+}
+
 // µ of a sweep's column: the grid's double, or in a deep view its
 // double-double.
 template <class T>
@@ -117,7 +136,7 @@ T columnAt(const PixelGrid& g, int k) {
 //   bool points(const double* y, int32_t count) orbit points, in order
 // either returning false to end the sweep. The points computed until a stop
 // are handed on. In a deep view (g.deep) µ and the orbit are double-doubles
-// and the points their doubles.
+// and the points their doubles; a sink may take column(int k, DD mu).
 template <class T, class Sink>
 bool bifurcationSweepAs(const MapState& m, const PixelGrid& g, Pace& pace, Sink& sink) {
   bool done = true;
@@ -131,7 +150,7 @@ bool bifurcationSweepAs(const MapState& m, const PixelGrid& g, Pace& pace, Sink&
     const double eps = (m.x0 >= 0) ? 1e-6 : -1e-6;  // not-a-number takes the negative nudge
     for (int k = 0; k < g.width; ++k) {
       const T mu = columnAt<T>(g, k);
-      if (!sink.column(k, num::value(mu))) return;
+      if (!columnTo(sink, k, mu)) return;
       y = y + eps;
       for (int32_t left = m.t / 10; left > 0;) {
         const int32_t count = std::min(left, perChunk);
@@ -354,7 +373,7 @@ double lyapunovByProduct(IdentitySteps& steps, T x, T mu, int32_t n, Stop&& stop
 // `leftward`. Sink:
 //   bool exponent(int k, double mu, double lambda)  false ends the sweep
 // A column stopped part way is not handed on. In a deep view (g.deep) µ
-// and the orbit are double-doubles.
+// and the orbit are double-doubles; a sink may take exponent(int, DD, double).
 template <class T, class Sink>
 bool lyapunovSweepAs(const MapState& m, const PixelGrid& g, bool leftward, Pace& pace, Sink& sink) {
   bool done = true;
@@ -369,7 +388,7 @@ bool lyapunovSweepAs(const MapState& m, const PixelGrid& g, bool leftward, Pace&
         done = false;
         return;
       }
-      if (!sink.exponent(k, num::value(mu), lambda)) return;
+      if (!exponentTo(sink, k, mu, lambda)) return;
     }
   });
   return done;

@@ -16,6 +16,8 @@ dialog set 4 "0.9"
 dialog ok
 expect plot title "Logistic Map f=µ*x*(1-x), n= 1 Bifurcation, µ= (3.5699456718709449018420051513855,3.5699456718709449018420051533855)"
 expect text line -1 "Window Bounds: (3.5699456718709449018420051513855,3.5699456718709449018420051533855,0.3,0.9)"
+# Every column draws its orbit, the last ones too.
+expect plot has #0000ff in 490 0 500 500
 
 # The dialog shows the bounds as deep as they are; OK with them as shown
 # keeps them.
