@@ -274,7 +274,9 @@ class PlotData {
   vect physicalCoordinates(Point aPt);
   Point windowCoordinates(vect v) {
     Point p;
-    p.h = narrowToInt16(truncateToInt32((v.x - xmin) * dh));
+    // A deep view's point from its double-double distance to the left edge.
+    const double across = v.xLo != 0 || xminLo != 0 ? (core::DD(v.x, v.xLo) - deepXmin()).hi : v.x - xmin;
+    p.h = narrowToInt16(truncateToInt32(across * dh));
     p.v = narrowToInt16(truncateToInt32((ymax - v.y) * dv));
     return p;
   }

@@ -269,10 +269,10 @@ void PlotData::drawLine(Point v, Point w) {
 void PlotData::drawLine(vect v, vect w) { drawLine(windowCoordinates(v), windowCoordinates(w)); }
 
 void PlotData::drawRect(vect v, vect w) {
-  drawLine(v, vect{w.x, v.y});
-  drawLine(vect{w.x, v.y}, w);
-  drawLine(w, vect{v.x, w.y});
-  drawLine(vect{v.x, w.y}, v);
+  drawLine(v, vect{w.x, v.y, w.xLo});
+  drawLine(vect{w.x, v.y, w.xLo}, w);
+  drawLine(w, vect{v.x, w.y, v.xLo});
+  drawLine(vect{v.x, w.y, v.xLo}, v);
 }
 
 void PlotData::plotAxes() {

@@ -36,6 +36,12 @@ expect plot title "Logistic Map f=µ*x*(1-x), n= 1 Bifurcation, µ= (3.569945671
 menu "Edit" 1
 expect plot title "Logistic Map f=µ*x*(1-x), n= 1 Bifurcation, µ= (3.5699456718709449018420051513855,3.5699456718709449018420051533855)"
 
+# The rubber band's corners in double-double: pixels 100 and 300 of 500.
+menu "Window" "Zoom In"
+drag content plot 100 100 to content plot 300 200
+expect plot title "Logistic Map f=µ*x*(1-x), n= 1 Bifurcation, µ= (3.56994567187094490184200515178551,3.56994567187094490184200515258550)"
+menu "Edit" 1
+
 # Closer than about 1e-28 of µ is refused.
 menu "Window" "View Bounds…"
 dialog set 2 "3.5699456718709449018420051513856"
