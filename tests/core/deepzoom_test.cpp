@@ -11,6 +11,7 @@
 #include "core/doubledouble.h"
 #include "core/mapstate.h"
 #include "core/plotdescription.h"
+#include "core/session.h"
 #include "core/sweeps.h"
 #include "core/view.h"
 
@@ -106,6 +107,18 @@ TEST(DeepText, DescriptionsKeepTheirDeepBounds) {
   // Past the deepest view: refused.
   const std::string tooDeep = "bounds = 3.5699456718709449018420051513860 3.5699456718709449018420051513861 0 1\n";
   EXPECT_FALSE(core::fromText(head + "plot = bifurcation\n" + tooDeep, d, error)) << "expected 3e-32 wide refused";
+}
+
+TEST(DeepText, SessionsKeepTheirWindowsDeepBounds) {
+  const DD mu = muInfinity();
+  core::Session session;
+  session.windows.push_back({deepBifurcation(mu - DD(1e-27), mu + DD(1e-27)), core::Frame{10, 40, 300, 200}});
+  session.windows.push_back({core::defaultDescription(1), core::Frame{20, 50, 200, 200}});
+  session.front = 1;
+  core::Session back;
+  std::string error;
+  ASSERT_TRUE(core::fromText(core::toText(session), back, error)) << error;
+  EXPECT_TRUE(back == session) << "expected the session back whole from\n" << core::toText(session);
 }
 
 TEST(DeepView, ShowableDownToAbout1e28Relative) {
