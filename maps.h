@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
+#include "core/doubledouble.h"
 #include "core/families.h"
+#include "core/plotdescription.h"
 #include "core/sweeps.h"
 #include "core/view.h"
 #include "toolbox/Carbon.h"
@@ -250,12 +252,24 @@ class PlotData {
 
   void setCoordinates();
   void setCoordinates(double xmn, double xmx, double ymn, double ymx);
+  // A view whose horizontal bounds may be double-doubles: kept only by the
+  // plot types that go deep (core::goesDeep), the others take the doubles.
+  void setCoordinates(core::DD xmn, core::DD xmx, double ymn, double ymx);
   void getCoordinates(double* xmn, double* xmx, double* ymn, double* ymx) {
     *xmn = xmin;
     *xmx = xmax;
     *ymn = ymin;
     *ymx = ymax;
   }
+  // The horizontal bounds' low parts: 0 but in a deep view.
+  void getLowParts(double* xmnLo, double* xmxLo) {
+    *xmnLo = xminLo;
+    *xmxLo = xmaxLo;
+  }
+  core::DD deepXmin() const { return core::DD(xmin, xminLo); }
+  core::DD deepXmax() const { return core::DD(xmax, xmaxLo); }
+  // Whether the µ sweeps of this plot compute in double-double.
+  bool isDeep();
   // Pixels per map unit of the plot area, horizontally and vertically.
   double hScale() { return dh; }
   double vScale() { return dv; }
@@ -270,16 +284,17 @@ class PlotData {
   }
   void setStdScale();
   // A plot type and its bounds at once, as undo gives them back.
-  void setView(plotEnum type, double xmn, double xmx, double ymn, double ymx);
+  void setView(plotEnum type, core::DD xmn, core::DD xmx, double ymn, double ymx);
   void chooseCoordinates();
 
-  // A window pixel's map point, and a map point's window pixel (truncated).
-  vect physicalCoordinates(Point aPt) {
-    return vect{(aPt.h - area.left) / dh + xmin, ymax - (aPt.v - area.top) / dv};
-  }
+  // A window pixel's map point (in a deep view x carries its low part),
+  // and a map point's window pixel (truncated).
+  vect physicalCoordinates(Point aPt);
   Point windowCoordinates(vect v) {
     Point p;
-    p.h = narrowToInt16(offsetInt32(truncateToInt32((v.x - xmin) * dh), area.left));
+    // A deep view's point from its double-double distance to the left edge.
+    const double across = v.xLo != 0 || xminLo != 0 ? (core::DD(v.x, v.xLo) - deepXmin()).hi : v.x - xmin;
+    p.h = narrowToInt16(offsetInt32(truncateToInt32(across * dh), area.left));
     p.v = narrowToInt16(offsetInt32(truncateToInt32((ymax - v.y) * dv), area.top));
     return p;
   }
@@ -294,6 +309,9 @@ class PlotData {
   void plotAxes();
   void draw(Rect updateRect);
   void setTitle();
+  // The horizontal bounds as the title shows them: "%lf,%lf", or with the
+  // digits a narrower view needs.
+  std::string titleBounds();
   void setMap(int which);
   // Takes over a map made elsewhere (a typed formula) as family `which`.
   void setMap(Map* map, int which);
@@ -320,6 +338,8 @@ class PlotData {
   double xmax;
   double ymin;
   double ymax;
+  double xminLo;
+  double xmaxLo;
   char xLabel;
   char yLabel;
   int xFont;

@@ -19,6 +19,7 @@ core::PlotDescription describePlot(PlotData& plot) {
   d.t = m.t;
   d.x0 = m.x0;
   plot.getCoordinates(&d.xmn, &d.xmx, &d.ymn, &d.ymx);
+  plot.getLowParts(&d.xmnLo, &d.xmxLo);
   d.axes = plot.getShow(showAxes);
   d.square = plot.getShow(showSquare);
   d.critical = plot.getShow(showCritical);
@@ -60,7 +61,7 @@ void applyDescription(PlotData& plot, const core::PlotDescription& d) {
   m.t = std::max<SInt32>(d.t, 0);
   m.x0 = d.x0;
   m.xt = m.x0;
-  plot.setCoordinates(d.xmn, d.xmx, d.ymn, d.ymx);
+  plot.setCoordinates(core::DD(d.xmn, d.xmnLo), core::DD(d.xmx, d.xmxLo), d.ymn, d.ymx);
   const std::pair<plotEnum, bool> flags[] = {
       {showAxes, d.axes}, {showSquare, d.square}, {showCritical, d.critical}, {showShade, d.shade},
       {showFit, d.fit},   {showScale, d.scale}};

@@ -56,6 +56,9 @@ RubberBand& band() {
 
 bool shiftIsDown() { return isPressed(kVK_Shift) != 0; }
 
+// Whether the plot's µ may be zoomed past doubles.
+bool goesDeep(PlotData& data) { return core::goesDeep(core::PlotType(static_cast<uint8_t>(data.getPlotType()))); }
+
 }  // namespace
 
 void wheelZoom(Point where, int notches) {
@@ -70,9 +73,10 @@ void wheelZoom(Point where, int notches) {
   SetPort(saved);
   ViewBounds view;
   data->getCoordinates(&view.xmn, &view.xmx, &view.ymn, &view.ymx);
+  data->getLowParts(&view.xmnLo, &view.xmxLo);
   ViewChange change(data, "Zoom");
-  if (wheelBounds(data->physicalCoordinates(where), notches, view) == ZoomOutcome::applied) {
-    data->setCoordinates(view.xmn, view.xmx, view.ymn, view.ymx);
+  if (wheelBounds(data->physicalCoordinates(where), notches, view, goesDeep(*data)) == ZoomOutcome::applied) {
+    data->setCoordinates(core::DD(view.xmn, view.xmnLo), core::DD(view.xmx, view.xmxLo), view.ymn, view.ymx);
   } else {
     printToText("Zoom ignored: the view would be too small or too large to show");
   }
@@ -144,14 +148,16 @@ void dragCoordinates(int type) {
 
   ViewBounds view;
   data->getCoordinates(&view.xmn, &view.xmx, &view.ymn, &view.ymx);
-  ZoomOutcome outcome = zoomBounds(type, data->physicalCoordinates(stPt), data->physicalCoordinates(endPt), view);
+  data->getLowParts(&view.xmnLo, &view.xmxLo);
+  ZoomOutcome outcome =
+      zoomBounds(type, data->physicalCoordinates(stPt), data->physicalCoordinates(endPt), view, goesDeep(*data));
   // A rectangle with pixels along both axes but no extent in map
   // coordinates: the doubles between the view's bounds have run out.
   if (outcome == ZoomOutcome::noExtent && stPt.h != endPt.h && stPt.v != endPt.v) outcome = ZoomOutcome::outOfRange;
 
   if (outcome == ZoomOutcome::applied) {
     band().shown = false;  // the redraw that setCoordinates requests takes it away
-    data->setCoordinates(view.xmn, view.xmx, view.ymn, view.ymx);
+    data->setCoordinates(core::DD(view.xmn, view.xmnLo), core::DD(view.xmx, view.xmxLo), view.ymn, view.ymx);
     return;
   }
   band().remove();

@@ -15,6 +15,7 @@
 #include "describeplot.h"
 #include "planedraw.h"
 #include "plotdrawing.h"
+#include "statusline.h"
 #include "text.h"
 #include "windowcanvas.h"
 #include "windows.h"
@@ -26,6 +27,8 @@ PlotData::PlotData(WindowPtr theW)
       xmax(1),
       ymin(0),
       ymax(1),
+      xminLo(0),
+      xmaxLo(0),
       xLabel('x'),
       yLabel('y'),
       xFont(0),
@@ -97,7 +100,16 @@ void PlotData::applyBackground() {
 }
 
 void PlotData::setCoordinates() {
-  printToText("Window Bounds: (%g,%g,%g,%g)", xmin, xmax, ymin, ymax);
+  if (isDeep()) {
+    // The log shows the digits that tell a pixel's µ from its neighbour's.
+    Rect bounds;
+    GetLocalWindowBounds(plot, bounds);
+    const double pixel = (deepXmax() - deepXmin()).hi / std::max(bounds.right - bounds.left, 1);
+    printToText("Window Bounds: (%s,%s,%g,%g)", coordinateText(deepXmin(), pixel).c_str(),
+                coordinateText(deepXmax(), pixel).c_str(), ymin, ymax);
+  } else {
+    printToText("Window Bounds: (%g,%g,%g,%g)", xmin, xmax, ymin, ymax);
+  }
   fitToWindow();
   fitPlotArea();
   setTitle();
@@ -146,16 +158,40 @@ void PlotData::fitPlotArea() {
       area = Rect{short(bounds.top + s.top), short(bounds.left + s.left), short(bounds.top + s.top + s.height),
                   short(bounds.left + s.left + s.width)};
   }
-  dh = double(area.right - area.left) / (xmax - xmin);
+  // A deep view's scale from its double-double extent.
+  dh = double(area.right - area.left) / (xminLo != 0 || xmaxLo != 0 ? (deepXmax() - deepXmin()).hi : xmax - xmin);
   dv = double(area.bottom - area.top) / (ymax - ymin);
 }
 
 void PlotData::setCoordinates(double xmn, double xmx, double ymn, double ymx) {
   xmin = xmn;
   xmax = xmx;
+  xminLo = xmaxLo = 0;
   ymin = ymn;
   ymax = ymx;
   setCoordinates();
+}
+
+void PlotData::setCoordinates(core::DD xmn, core::DD xmx, double ymn, double ymx) {
+  if (!core::goesDeep(plotTypeOf(plotType))) xmn = xmn.hi, xmx = xmx.hi;
+  xmin = xmn.hi;
+  xmax = xmx.hi;
+  xminLo = xmn.lo;
+  xmaxLo = xmx.lo;
+  ymin = ymn;
+  ymax = ymx;
+  setCoordinates();
+}
+
+bool PlotData::isDeep() {
+  return core::goesDeep(plotTypeOf(plotType)) && core::viewIsDeep(deepXmin(), deepXmax());
+}
+
+vect PlotData::physicalCoordinates(Point aPt) {
+  const int h = aPt.h - area.left, v = aPt.v - area.top;
+  if (!isDeep()) return vect{h / dh + xmin, ymax - v / dv};
+  const core::DD x = deepXmin() + core::DD(h) / dh;
+  return vect{x.hi, ymax - v / dv, x.lo};
 }
 
 void PlotData::setStdScale() {
@@ -186,7 +222,7 @@ void PlotData::setStdScale() {
   }
 }
 
-void PlotData::setView(plotEnum type, double xmn, double xmx, double ymn, double ymx) {
+void PlotData::setView(plotEnum type, core::DD xmn, core::DD xmx, double ymn, double ymx) {
   if (type >= cobWebPlot && type <= exitTimePlot) plotType = type;
   setCoordinates(xmn, xmx, ymn, ymx);
 }
@@ -210,13 +246,34 @@ void PlotData::chooseCoordinates() {
   double xmn = xmin, xmx = xmax, ymn = ymin, ymx = ymax;
   Str255 desc;
   CopyCStringToPascal("Choose Window Bounds", desc);
-  short result = GetParams(desc, "xmn=%lf xmx=%lf ymn=%lf ymx=%lf", &xmn, &xmx, &ymn, &ymx);
-  if (!boundsAreValid(xmn, xmx, ymn, ymx))
+  if (!core::goesDeep(plotTypeOf(plotType))) {
+    short result = GetParams(desc, "xmn=%lf xmx=%lf ymn=%lf ymx=%lf", &xmn, &xmx, &ymn, &ymx);
+    if (!boundsAreValid(xmn, xmx, ymn, ymx))
+      Advise(CFSTR(BADCOORDINATES));
+    else if (!viewIsShowable(xmn, xmx, ymn, ymx))
+      Advise(CFSTR(UNSHOWABLECOORDINATES));
+    else if (result == 1)
+      setCoordinates(xmn, xmx, ymn, ymx);
+    return;
+  }
+  // µ's bounds read long decimals; a deep view shows the digits that tell
+  // its pixels apart.
+  DeepNumber low{deepXmin(), 0}, high{deepXmax(), 0};
+  if (isDeep()) {
+    Rect bounds;
+    GetLocalWindowBounds(plot, bounds);
+    const double pixel = (high.value - low.value).hi / std::max(bounds.right - bounds.left, 1);
+    low.digits = deepDigits(low.value, pixel);
+    high.digits = deepDigits(high.value, pixel);
+  }
+  short result = GetParams(desc, "xmn=%w xmx=%w ymn=%lf ymx=%lf", &low, &high, &ymn, &ymx);
+  const bool doubles = low.value.lo == 0 && high.value.lo == 0;
+  if (doubles ? !boundsAreValid(low.value.hi, high.value.hi, ymn, ymx) : !(low.value < high.value && ymn < ymx))
     Advise(CFSTR(BADCOORDINATES));
-  else if (!viewIsShowable(xmn, xmx, ymn, ymx))
+  else if (!viewIsShowable(low.value, high.value, ymn, ymx))
     Advise(CFSTR(UNSHOWABLECOORDINATES));
   else if (result == 1)
-    setCoordinates(xmn, xmx, ymn, ymx);
+    setCoordinates(low.value, high.value, ymn, ymx);
 }
 
 void PlotData::drawLine(Point v, Point w) {
@@ -229,10 +286,10 @@ void PlotData::drawLine(Point v, Point w) {
 void PlotData::drawLine(vect v, vect w) { drawLine(windowCoordinates(v), windowCoordinates(w)); }
 
 void PlotData::drawRect(vect v, vect w) {
-  drawLine(v, vect{w.x, v.y});
-  drawLine(vect{w.x, v.y}, w);
-  drawLine(w, vect{v.x, w.y});
-  drawLine(vect{v.x, w.y}, v);
+  drawLine(v, vect{w.x, v.y, w.xLo});
+  drawLine(vect{w.x, v.y, w.xLo}, w);
+  drawLine(w, vect{v.x, w.y, v.xLo});
+  drawLine(vect{v.x, w.y, v.xLo}, v);
 }
 
 void PlotData::plotAxes() {
@@ -251,6 +308,19 @@ void PlotData::draw(Rect updateRect) {
   display();
 }
 
+std::string PlotData::titleBounds() {
+  const core::DD low = deepXmin(), high = deepXmax();
+  const double extent = (high - low).hi;
+  // Six decimals tell the bounds of a view a thousandth wide and more apart;
+  // a narrower one shows a thousandth of its width.
+  if (!(extent < 1e-3)) {
+    std::string text(size_t(std::snprintf(nullptr, 0, "%lf,%lf", xmin, xmax)), '\0');
+    std::snprintf(text.data(), text.size() + 1, "%lf,%lf", xmin, xmax);
+    return text;
+  }
+  return coordinateText(low, extent / 1000) + "," + coordinateText(high, extent / 1000);
+}
+
 void PlotData::setTitle() {
   // snprintf cuts a title longer than 255 bytes (huge bounds print every
   // integer digit) to what the length-prefixed title can hold.
@@ -267,20 +337,20 @@ void PlotData::setTitle() {
       std::snprintf(buffer, sizeof buffer, "%.59s \xB5 = %lf n = %d", m.titleStr, m.mu, int(m.n));
       break;
     case bifurcationPlot:
-      std::snprintf(buffer, sizeof buffer, "%.59s n= %d Bifurcation, \xB5= (%lf,%lf)", m.titleStr, int(m.n), xmin,
-                    xmax);
+      std::snprintf(buffer, sizeof buffer, "%.59s n= %d Bifurcation, \xB5= (%s)", m.titleStr, int(m.n),
+                    titleBounds().c_str());
       break;
     case densityPlot:
-      std::snprintf(buffer, sizeof buffer, "%.59s \xB5 = %lf n = %d Density, x= (%lf,%lf)", m.titleStr, m.mu,
-                    int(m.n), xmin, xmax);
+      std::snprintf(buffer, sizeof buffer, "%.59s \xB5 = %lf n = %d Density, x= (%s)", m.titleStr, m.mu, int(m.n),
+                    titleBounds().c_str());
       break;
     case lyapunovPlot:
-      std::snprintf(buffer, sizeof buffer, "%.59s \xB5 = %lf n = %d Lyapunov Exp., x= (%lf,%lf)", m.titleStr, m.mu,
-                    int(m.n), xmin, xmax);
+      std::snprintf(buffer, sizeof buffer, "%.59s \xB5 = %lf n = %d Lyapunov Exp., x= (%s)", m.titleStr, m.mu,
+                    int(m.n), titleBounds().c_str());
       break;
     case exitTimePlot:
-      std::snprintf(buffer, sizeof buffer, "%.59s \xB5 = %lf n = %d ExitTime, x= (%lf,%lf)", m.titleStr, m.mu,
-                    int(m.n), xmin, xmax);
+      std::snprintf(buffer, sizeof buffer, "%.59s \xB5 = %lf n = %d ExitTime, x= (%s)", m.titleStr, m.mu, int(m.n),
+                    titleBounds().c_str());
       break;
     case planePlot: {
       std::snprintf(buffer, sizeof buffer, "%s", planeTitle(*this).c_str());
@@ -322,7 +392,11 @@ void PlotData::getInitialPoint(Point where) {
     logPlanePoint(*this, v);
     return;
   }
-  printToText("(%c,%c) = %.13lg,%.13lg", xLabel, yLabel, v.x, v.y);
+  if (isDeep()) {
+    printToText("(%c,%c) = %s,%.13lg", xLabel, yLabel, coordinateText(core::DD(v.x, v.xLo), 1 / dh).c_str(), v.y);
+  } else {
+    printToText("(%c,%c) = %.13lg,%.13lg", xLabel, yLabel, v.x, v.y);
+  }
   if (plotType == cobWebPlot) {
     theMap->setInitial(v.x);
     requestUpdate(plot);

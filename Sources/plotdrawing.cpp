@@ -137,8 +137,14 @@ bool drawBifurcation(const core::MapState& m, const PlotLook& look, const core::
     curve.reserve(2 * size_t(std::max(columns.width, 0)));
     for (int k = 0; k < columns.width; ++k) {
       const double mu = columns.xAt(k);
-      curve.push_back(vertexH(picture, mu));
-      curve.push_back(vertexV(picture, look.criticalAt(mu)));
+      if (columns.deep) {
+        const core::DD deepMu = columns.deepXAt(k);
+        curve.push_back(vertexH(picture, deepMu));
+        curve.push_back(vertexV(picture, look.criticalAt(deepMu.hi)));
+      } else {
+        curve.push_back(vertexH(picture, mu));
+        curve.push_back(vertexV(picture, look.criticalAt(mu)));
+      }
     }
     inkColor(glYELLOW);
     if (curve.size() >= 4) inkVertices(GL_LINE_STRIP, curve.data(), GLsizei(curve.size() / 2));
@@ -158,6 +164,10 @@ bool drawLyapunov(const core::MapState& m, const PlotLook& look, const core::Pix
     ExponentStrip& strip;
     int& columns;
     bool exponent(int k, double mu, double lambda) {
+      ++columns;
+      return strip.exponent(k, mu, lambda);
+    }
+    bool exponent(int k, core::DD mu, double lambda) {
       ++columns;
       return strip.exponent(k, mu, lambda);
     }
@@ -456,8 +466,7 @@ namespace {
 bool drawContent(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas,
                  double scale) {
   inkClear(d.background.data());
-  const core::PixelGrid columns =
-      core::sweepColumns(area.right - area.left, area.left / picture.dh + picture.xmn, picture.dh);
+  const core::PixelGrid columns = core::sweepColumnsOf(picture, area.left, area.right - area.left);
   bool done = true;
   core::PlanePoint point;
   if (d.plotType == core::PlotType::plane) {

@@ -120,7 +120,7 @@ bool renderPicture(const core::PlotDescription& d, int width, int height, int fi
     error = "no memory for the picture";
     return false;
   }
-  const core::PixelGrid grid = core::pixelGrid(d.xmn, d.xmx, d.ymn, d.ymx, width, height);
+  const core::PixelGrid grid = core::pixelGridOf(d, width, height);
   const int bandRows = int(std::clamp<long long>(kBandBytes / (4LL * width), 1, maxRenderbuffer));
   AGLContext ctx = context.get();
   if (firstRow == 0 && rowCount == height && rowCount <= bandRows) {
@@ -255,7 +255,7 @@ bool renderPictureAndData(const core::PlotDescription& d, int width, int height,
   dataOutcome = DataOutcome::written;
   int firstRow = 0, rowCount = 0;
   tileRows(height, part, parts, firstRow, rowCount);
-  const core::PixelGrid grid = core::pixelGrid(d.xmn, d.xmx, d.ymn, d.ymx, width, height);
+  const core::PixelGrid grid = core::pixelGridOf(d, width, height);
   // A plane's CSV rows come from the picture's computation when the
   // picture's rows hold them all.
   std::optional<core::PlaneRowsWriter> writer;
@@ -318,6 +318,8 @@ void applySettingValues(const PlotSettings& s, core::PlotDescription& d) {
   if (s.bounds) {
     d.xmn = (*s.bounds)[0];
     d.xmx = (*s.bounds)[1];
+    d.xmnLo = s.boundsLow[0];
+    d.xmxLo = s.boundsLow[1];
     d.ymn = (*s.bounds)[2];
     d.ymx = (*s.bounds)[3];
   }
@@ -343,6 +345,7 @@ PlotSettings plotSettingsOf(PlotData& plot) {
   s.x0 = d.x0;
   if (core::familyHasOmega(d.family)) s.omega = d.omega;
   s.bounds = std::array<double, 4>{d.xmn, d.xmx, d.ymn, d.ymx};
+  s.boundsLow = {d.xmnLo, d.xmxLo};
   s.axes = d.axes;
   s.square = d.square;
   s.critical = d.critical;

@@ -32,6 +32,8 @@ struct PlotSettings {
   std::optional<double> x0;
   std::optional<double> omega;  // the circle map's only
   std::optional<std::array<double, 4>> bounds;  // xmin, xmax, ymin, ymax
+  // The low parts of xmin and xmax in a deep view (bifurcation and Lyapunov).
+  std::array<double, 2> boundsLow = {0, 0};
   std::optional<bool> axes;
   std::optional<bool> square;
   std::optional<bool> critical;

@@ -237,13 +237,27 @@ bool parseArgs(const std::vector<std::string>& args, RenderRequest& r, std::stri
       if (!whole(arg, arg == "--n" ? 1 : 0, v)) return false;
       (arg == "--n" ? s.n : s.t) = v;
     } else if (arg == "--bounds") {
-      std::array<double, 4> b;
-      for (double& v : b) {
-        if (!finite(arg, v)) return false;
+      // XMIN and XMAX may have the digits of a double-double (a deep µ).
+      core::DD low, high;
+      for (core::DD* v : {&low, &high}) {
+        if (!value(arg, word)) return false;
+        if (!core::readExactDoubleDouble(word, *v)) {
+          error = core::finiteMessage(arg, word);
+          return false;
+        }
       }
-      error = core::boundsProblem(arg, b);
+      std::array<double, 4> b{low.hi, high.hi, 0, 0};
+      if (!finite(arg, b[2]) || !finite(arg, b[3])) return false;
+      if (low.lo == 0 && high.lo == 0) {
+        error = core::boundsProblem(arg, b);
+      } else if (!(low < high && b[2] < b[3])) {
+        error = arg + ": expected XMIN < XMAX and YMIN < YMAX";
+      } else if (!core::viewIsShowable(low, high, b[2], b[3])) {
+        error = arg + ": these bounds are too close together or too far apart to show";
+      }
       if (!error.empty()) return false;
       s.bounds = b;
+      s.boundsLow = {low.lo, high.lo};
     } else if (arg == "--size") {
       if (!value(arg, word)) return false;
       const size_t x = word.find('x');
@@ -403,6 +417,10 @@ namespace {
 // The settings' omega, tongues and plane settings against the map and plot
 // type they are for.
 bool fitsPlot(const PlotSettings& s, int family, plotEnum type, bool tongues, std::string& error) {
+  if (s.bounds && (s.boundsLow[0] != 0 || s.boundsLow[1] != 0) && !core::goesDeep(plotTypeOf(type))) {
+    error = "--bounds: XMIN and XMAX past a double's digits need --plot bifurcation or lyapunov";
+    return false;
+  }
   const bool hasOmega = core::familyHasOmega(family);
   if (s.omega && !hasOmega) {
     error = "--omega: only the circle map has omega (give --map circle)";
@@ -434,8 +452,10 @@ bool applySettingsTo(const RenderRequest& r, core::PlotDescription& d, std::stri
     error = printableText(error);
     return false;
   }
-  if (out.plotType != d.plotType || out.plane.kind != d.plane.kind)
+  if (out.plotType != d.plotType || out.plane.kind != d.plane.kind) {
     core::standardView(out, out.xmn, out.xmx, out.ymn, out.ymx);
+    out.xmnLo = out.xmxLo = 0;
+  }
   applySettingValues(s, out);
   d = std::move(out);
   return true;

@@ -27,6 +27,18 @@ std::string coordinateText(double value, double pixel) {
   return buffer;
 }
 
+int deepDigits(core::DD value, double pixel) {
+  if (!std::isfinite(value.hi) || !(std::isfinite(pixel) && pixel > 0)) return 17;
+  const double magnitude = std::max(std::fabs(value.hi), pixel);
+  return std::clamp(int(std::floor(std::log10(magnitude)) - std::floor(std::log10(pixel))) + 2, 1, 34);
+}
+
+std::string coordinateText(core::DD value, double pixel) {
+  const int digits = deepDigits(value, pixel);
+  if (!std::isfinite(value.hi) || (value.lo == 0 && digits <= 17)) return coordinateText(value.hi, pixel);
+  return core::formatDoubleDouble(value, digits);
+}
+
 std::string statusTextFor(plotEnum type, vect at, double dh, double dv) {
   const char* xName = "x";
   const char* yName = "y";
@@ -38,7 +50,7 @@ std::string statusTextFor(plotEnum type, vect at, double dh, double dv) {
     case exitTimePlot: yName = "steps"; break;
     default: return std::string();
   }
-  return std::string(xName) + " = " + coordinateText(at.x, 1 / dh) + "  " + yName + " = " +
+  return std::string(xName) + " = " + coordinateText(core::DD(at.x, at.xLo), 1 / dh) + "  " + yName + " = " +
          coordinateText(at.y, 1 / dv);
 }
 

@@ -11,6 +11,11 @@
 // A value written with just enough significant digits that the values of
 // neighbouring pixels, `pixel` apart, read differently.
 std::string coordinateText(double value, double pixel);
+// The same for a deep view's double-double (up to 34 digits); a double
+// that 17 digits show is written as above.
+std::string coordinateText(core::DD value, double pixel);
+// The significant digits that text has (at most 34).
+int deepDigits(core::DD value, double pixel);
 // "x = 0.25  y = 0.75" for a cobweb; µ and x for a bifurcation, µ and λ for
 // Lyapunov, x and the count for density, x and the steps for exit time.
 // UTF-8. dh and dv are the plot's pixels per map unit.

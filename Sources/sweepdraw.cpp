@@ -62,8 +62,11 @@ double BifurcationPixels::shadeOf(uint32_t count, uint32_t largest) {
   return std::log1p(double(count)) / std::log1p(double(largest));
 }
 
-bool BifurcationPixels::column(int, double mu) {
-  const int32_t h = vertexH(grid_, mu);
+bool BifurcationPixels::column(int k, double mu) { return startColumn(k, vertexH(grid_, mu)); }
+
+bool BifurcationPixels::column(int k, core::DD mu) { return startColumn(k, vertexH(grid_, mu)); }
+
+bool BifurcationPixels::startColumn(int, int32_t h) {
   // Columns that round to the same pixel column share its counts.
   if (columns_ == 0 || h != h_) {
     endColumn();

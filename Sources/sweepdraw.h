@@ -13,6 +13,10 @@
 // The vertex of a point of the grid's view, rounded to the nearest pixel
 // (as PlotData::vertexH and vertexV).
 inline int32_t vertexH(const core::PixelGrid& g, double x) { return truncateToInt32((x - g.xmn) * g.dh + 0.5); }
+// The same for a deep grid's double-double µ, from its left edge.
+inline int32_t vertexH(const core::PixelGrid& g, core::DD x) {
+  return truncateToInt32((x - g.deepLow).hi * g.dh + 0.5);
+}
 inline int32_t vertexV(const core::PixelGrid& g, double y) { return truncateToInt32((g.ymx - y) * g.dv + 0.5); }
 
 // Vertices waiting to be drawn with one glDrawArrays. Without a colour of
@@ -64,6 +68,7 @@ class BifurcationPixels {
  public:
   BifurcationPixels(const core::PixelGrid& grid, bool shade, const float* plotColor, const float* background);
   bool column(int k, double mu);
+  bool column(int k, core::DD mu);  // a deep view's
   bool points(const double* y, SInt32 count) {
     if (!visible_) return true;
     // PlotData::vertexV with the view in registers. A vertex v counts when
@@ -94,6 +99,8 @@ class BifurcationPixels {
   static double shadeOf(uint32_t count, uint32_t largest);
 
  private:
+  // A column at pixel column h begins.
+  bool startColumn(int k, int32_t h);
   // Vertices one pixel beyond each edge still count: GL clips them.
   static constexpr int32_t kMargin = -1;
   void endColumn();
@@ -155,6 +162,10 @@ class ExponentStrip {
  public:
   ExponentStrip(const core::PixelGrid& grid, const float* color) : grid_(grid), batch_(GL_LINE_STRIP, color) {}
   bool exponent(int, double mu, double lambda) {
+    batch_.add(vertexH(grid_, mu), vertexV(grid_, lambda));
+    return true;
+  }
+  bool exponent(int, core::DD mu, double lambda) {
     batch_.add(vertexH(grid_, mu), vertexV(grid_, lambda));
     return true;
   }

@@ -45,7 +45,7 @@ bool sameFormula(const std::optional<FormulaDefinition>& a, const std::optional<
 
 bool sameView(const ViewState& a, const ViewState& b) {
   return a.family == b.family && a.plotType == b.plotType && sameBits(a.xmn, b.xmn) && sameBits(a.xmx, b.xmx) &&
-         sameBits(a.ymn, b.ymn) && sameBits(a.ymx, b.ymx) && sameBits(a.mu, b.mu) && a.n == b.n &&
+         sameBits(a.xmnLo, b.xmnLo) && sameBits(a.xmxLo, b.xmxLo) && sameBits(a.ymn, b.ymn) && sameBits(a.ymx, b.ymx) && sameBits(a.mu, b.mu) && a.n == b.n &&
          sameBits(a.omega, b.omega) && sameFormula(a.formula, b.formula);
 }
 
@@ -67,7 +67,7 @@ void applyView(PlotData& plot, const ViewState& s) {
   Map& map = *plot.map();
   setFamilyOmega(map, s.omega);
   map.setParameter(s.mu, s.n);  // recomputes the orbit point and the title
-  plot.setView(plotEnumOf(s.plotType), s.xmn, s.xmx, s.ymn, s.ymx);
+  plot.setView(plotEnumOf(s.plotType), core::DD(s.xmn, s.xmnLo), core::DD(s.xmx, s.xmxLo), s.ymn, s.ymx);
 }
 
 void ViewHistory::push(std::deque<Entry>& list, Entry entry) {

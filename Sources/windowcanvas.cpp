@@ -39,6 +39,11 @@ core::PixelGrid gridOf(PlotData& plot) {
   g.width = area.right - area.left;
   g.height = area.bottom - area.top;
   plot.getCoordinates(&g.xmn, &g.xmx, &g.ymn, &g.ymx);
+  if (plot.isDeep()) {
+    g.deep = true;
+    g.deepLow = plot.deepXmin();
+    g.deepStep = (plot.deepXmax() - plot.deepXmin()) / double(g.width);
+  }
   g.dh = plot.hScale();
   g.dv = plot.vScale();
   g.rows = g.height;

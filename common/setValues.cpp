@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "../Sources/color.h"
 #include "doubletostring.h"
@@ -73,7 +74,8 @@ bool storeNumber(short form, void* target, double v) {
 
 bool takesPointer(short form) {
   return form == kFormShort || form == kFormLong || form == kFormFloat || form == kFormDouble ||
-         form == kFormString || form == kFormSymmetry || form == kFormChoice;
+         form == kFormString || form == kFormSymmetry || form == kFormChoice ||
+         form == kFormDeep;
 }
 
 // The pop-up button in the place of row j's field, with the items and the
@@ -96,6 +98,29 @@ void showChoice(short j, const std::vector<std::string>& items, SInt16 chosen) {
   SizeControl(popup, short(r.right - r.left), short(r.bottom - r.top));
   HideControl(field);
   ShowControl(popup);
+}
+
+void showDeep(const DeepNumber& n, Str255 text) {
+  if (n.digits == 0 && n.value.lo == 0) {
+    ConvertDoubleToString(n.value.hi, text, kFloatPlaces);
+    return;
+  }
+  CopyCStringToPascal(core::formatDoubleDouble(n.value, n.digits != 0 ? n.digits : 34).c_str(), text);
+}
+
+// 1 when the field's text reads, storing the number.
+int readDeep(ConstStr255Param text, ConstStr255Param shown, DeepNumber& n) {
+  if (std::memcmp(text, shown, size_t(text[0]) + 1) == 0) return 1;
+  core::DD deep;
+  if (core::readExactDoubleDouble(std::string(reinterpret_cast<const char*>(text) + 1, text[0]), deep) &&
+      deep.lo != 0) {
+    n.value = deep;
+    return 1;
+  }
+  double value = 0;
+  if (ConvertStringToDouble(text, &value, kFloatPlaces) == 0) return 0;
+  n.value = value;
+  return 1;
 }
 
 }  // namespace
@@ -149,6 +174,7 @@ short ParseFormat(const char* formStr, Str255* text, short* form) {
       case 'c': code = kFormChar; break;
       case 's': code = kFormString; break;
       case 'm': code = kFormSymmetry; break;
+      case 'w': code = kFormDeep; break;
       case 'b': code = kFormColor; break;
       case 'l': {
         char next = *p;
@@ -276,6 +302,7 @@ OSStatus ParameterEventHandler(EventHandlerCallRef, EventRef event, void* userDa
 short GetParams(ConstStr255Param descStr, const char* formStr, ...) {
   Str255 text[kMaxFields];
   Str255 pArray[kMaxFields];
+  Str255 shown[kMaxFields];
   short form[kMaxFields];
   void* pointers[kMaxFields] = {};
   short N = ParseFormat(formStr, text, form);
@@ -310,6 +337,7 @@ short GetParams(ConstStr255Param descStr, const char* formStr, ...) {
       case kFormFloat: ConvertDoubleToString(*static_cast<float*>(pointers[j]), pArray[j], kFloatPlaces); break;
       case kFormDouble: ConvertDoubleToString(*static_cast<double*>(pointers[j]), pArray[j], kFloatPlaces); break;
       case kFormString: pStrCopy(static_cast<const unsigned char*>(pointers[j]), pArray[j]); break;
+      case kFormDeep: showDeep(*static_cast<DeepNumber*>(pointers[j]), pArray[j]); break;
       case kFormSymmetry:
         symmetryItem = static_cast<SInt16>(static_cast<uint16_t>(*static_cast<SInt32*>(pointers[j])));
         hasSymmetry = true;
@@ -318,7 +346,8 @@ short GetParams(ConstStr255Param descStr, const char* formStr, ...) {
       case kFormChoice: choiceRow = j; break;
       default: break;
     }
-    if (form[j] <= kFormString || form[j] == kFormChoice) {
+    pStrCopy(pArray[j], shown[j]);
+    if (form[j] <= kFormString || form[j] == kFormChoice || form[j] == kFormDeep) {
       SetControlPString(dataDialog, j + kFirstLabel, text[j]);
       SetControlPString(dataDialog, j + kFirstField, pArray[j]);
       showControl(short(j + kFirstLabel), true);
@@ -381,6 +410,10 @@ short GetParams(ConstStr255Param descStr, const char* formStr, ...) {
         int read = ConvertStringToDouble(pArray[j], &value, places);
         noError = short(noError * read);
         if (noError != 0 && !storeNumber(form[j], pointers[j], value)) noError = 0;
+      } else if (form[j] == kFormDeep) {
+        DeepNumber read = *static_cast<DeepNumber*>(pointers[j]);
+        noError = short(noError * readDeep(pArray[j], shown[j], read));
+        if (noError != 0) *static_cast<DeepNumber*>(pointers[j]) = read;
       } else if (form[j] == kFormString) {
         pStrCopy(pArray[j], static_cast<unsigned char*>(pointers[j]));
       } else if (form[j] == kFormSymmetry) {

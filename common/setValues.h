@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../core/doubledouble.h"
 #include "../toolbox/Carbon.h"
 
 #define FORMERR "Bad Format in GetParams call! Contact the programmer."
@@ -25,6 +26,16 @@ enum {
   kFormSymmetry = 7,  // %m: 32-bit integer shown by the symmetry control
   kFormColor = 8,     // %b: the colour button, no argument
   kFormChoice = 9,    // %{A|B|...}: 16-bit integer, the chosen item from 0
+  kFormDeep = 10,     // %w: DeepNumber, a double or a double-double
+};
+
+// A %w field's number. With digits 0 a double (low part 0) shows as %lf
+// shows it; otherwise the field shows that many significant digits (34 for
+// a double-double given 0). A text of more than 17 digits, or "hi+lo", reads
+// as a double-double; a text left as it was shown keeps the value.
+struct DeepNumber {
+  core::DD value;
+  int digits = 0;
 };
 
 // Shows one labelled field per conversion of formStr, filled from the

@@ -143,7 +143,7 @@ DataRowsOutcome writeDataRows(const PlotDescription& d, const PixelGrid& grid, s
   }
   MapState m;
   if (!mapStateOf(d, m, error)) return DataRowsOutcome::refused;
-  const PixelGrid columns = sweepColumns(grid.width, grid.xmn, grid.dh);
+  const PixelGrid columns = sweepColumnsOf(grid, 0, grid.width);
   RowWriter w(out, first, end);
   bool done = true;
   switch (d.plotType) {

@@ -1,5 +1,6 @@
 #include "core/doubledouble.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -326,6 +327,77 @@ std::string formatDoubleDouble(DD value, int digits) {
     out += "e" + std::to_string(e);
   }
   return out;
+}
+
+namespace {
+
+std::string shortestText(double v) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, result.ptr);
+}
+
+bool readFiniteDouble(std::string_view text, double& v) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, v);
+  return !text.empty() && result.ec == std::errc() && result.ptr == end && std::isfinite(v);
+}
+
+// Significant digits of a plain decimal: from the first non-zero digit to the
+// last digit written, the exponent aside.
+int significantDigits(std::string_view text) {
+  int count = 0;
+  bool started = false;
+  for (const char c : text) {
+    if (c == 'e' || c == 'E') break;
+    if (c < '0' || c > '9') continue;
+    if (c != '0') started = true;
+    if (started) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+std::string exactDoubleDoubleText(DD value) {
+  if (value.lo == 0) return shortestText(value.hi);
+  return shortestText(value.hi) + (value.lo > 0 ? "+" : "") + shortestText(value.lo);
+}
+
+bool readExactDoubleDouble(std::string_view text, DD& value) {
+  // The sign between the parts: past the first character and not an exponent's.
+  size_t split = std::string_view::npos;
+  for (size_t i = 1; i < text.size(); ++i) {
+    if ((text[i] == '+' || text[i] == '-') && text[i - 1] != 'e' && text[i - 1] != 'E') {
+      split = i;
+      break;
+    }
+  }
+  if (split != std::string_view::npos) {
+    double hi = 0, lo = 0;
+    std::string_view low = text.substr(split);
+    if (low[0] == '+') {
+      low.remove_prefix(1);
+      if (!low.empty() && low[0] == '-') return false;  // "+-" is no sign anyone writes
+    }
+    if (!readFiniteDouble(text.substr(0, split), hi) || !readFiniteDouble(low, lo) || lo == 0) return false;
+    // Only the normalised pair: another pair with the same sum would read
+    // as a different value.
+    if (hi + lo != hi) return false;
+    value = DD(hi, lo);
+    return true;
+  }
+  if (significantDigits(text) <= 17) {
+    double v = 0;
+    if (!readFiniteDouble(text, v)) return false;
+    value = DD(v);
+    return true;
+  }
+  if (text.empty() || text[0] == '+') return false;  // as from_chars refuses it
+  DD v;
+  if (!parseDoubleDouble(text, v) || !std::isfinite(v.hi) || !std::isfinite(v.lo)) return false;
+  value = v;
+  return true;
 }
 
 }  // namespace core

@@ -171,4 +171,16 @@ bool parseDoubleDouble(std::string_view text, DD& value);
 // or "inf", "-inf", "nan".
 std::string formatDoubleDouble(DD value, int digits);
 
+// The exact text of a finite double-double: the double's shortest text
+// ("3.5") when lo is 0, else "hi+lo" or "hi-lo" with both parts in their
+// shortest text ("3.5699456718709449+1.0531e-17"). readExactDoubleDouble
+// reads it back equal.
+std::string exactDoubleDoubleText(DD value);
+// A finite "hi+lo" or "hi-lo" whose hi is the double nearest the sum (as
+// exactDoubleDoubleText writes it), or a plain decimal: one of at most 17
+// significant digits is the nearest double, as any double reads; a longer
+// one is the nearest double-double (parseDoubleDouble). False for anything
+// else, not-a-number and infinities included.
+bool readExactDoubleDouble(std::string_view text, DD& value);
+
 }  // namespace core

@@ -3,7 +3,15 @@
 // The sweeps compute one value or one orbit a column; the parameter plane
 // one value a pixel. A band is the rows [firstRow, firstRow + rows) of the
 // whole picture, which is what one tile of a render computes.
+//
+// A deep view (core/view.h) also has its horizontal bounds in double-double:
+// column k is then at xmn + (xmx - xmn) * k / width in double-double
+// (deepXAt), which the µ sweeps take; the doubles stay for the rest (axes,
+// vertices), with dh from the double-double extent.
 #pragma once
+
+#include "core/doubledouble.h"
+#include "core/view.h"
 
 namespace core {
 
@@ -18,8 +26,13 @@ struct PixelGrid {
   double dv = 1;  // pixels per map unit down
   int firstRow = 0;
   int rows = 0;  // the band's rows
+  bool deep = false;  // the µ sweeps take deepXAt
+  DD deepLow;         // the picture's left edge
+  DD deepStep;        // one column
+  int deepFirst = 0;  // the picture's column of this grid's column 0
 
   double xAt(int column) const { return double(column) / dh + xmn; }
+  DD deepXAt(int column) const { return deepLow + deepStep * double(deepFirst + column); }
   double yAt(int row) const { return ymx - double(row) / dv; }
 };
 
@@ -39,12 +52,36 @@ inline PixelGrid pixelGrid(double xmn, double xmx, double ymn, double ymx, int w
   return g;
 }
 
+// The same with a deep view's horizontal bounds (the doubles their high
+// parts); a view that is not deep gets the grid above, to the bit.
+inline PixelGrid pixelGrid(DD xmn, DD xmx, double ymn, double ymx, int width, int height) {
+  if (!viewIsDeep(xmn, xmx)) return pixelGrid(xmn.hi, xmx.hi, ymn, ymx, width, height);
+  PixelGrid g = pixelGrid(xmn.hi, xmx.hi, ymn, ymx, width, height);
+  const DD extent = xmx - xmn;
+  g.dh = double(width) / extent.hi;
+  g.deep = true;
+  g.deepLow = xmn;
+  g.deepStep = extent / double(width);
+  return g;
+}
+
 // Columns alone, for a sweep: `count` columns from `first`, dh pixels a unit.
 inline PixelGrid sweepColumns(int count, double first, double dh) {
   PixelGrid g;
   g.width = count;
   g.xmn = first;
   g.dh = dh;
+  return g;
+}
+
+// The columns [first, first + count) of a picture, for a sweep: its deep
+// columns too.
+inline PixelGrid sweepColumnsOf(const PixelGrid& picture, int first, int count) {
+  PixelGrid g = sweepColumns(count, first / picture.dh + picture.xmn, picture.dh);
+  g.deep = picture.deep;
+  g.deepLow = picture.deepLow;
+  g.deepStep = picture.deepStep;
+  g.deepFirst = picture.deepFirst + first;
   return g;
 }
 

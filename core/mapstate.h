@@ -10,7 +10,12 @@
 #include <limits>
 #include <utility>
 
+#include <vector>
+
+#include "core/doubledouble.h"
+#include "core/dual.h"
 #include "core/families.h"
+#include "core/formula/evaluate.h"
 #include "core/pace.h"
 #include "core/plotdescription.h"
 
@@ -50,6 +55,12 @@ template <class F>
 struct FamilySteps {
   double omega;
   double power(double x, double mu, int32_t n) { return stepPower<F>(x, mu, omega, n); }
+  // The same in double-double, for the sweeps of a deep view.
+  DD power(DD x, DD mu, int32_t n) {
+    const DD w = omega;
+    for (int32_t k = 0; k < n; ++k) x = F::step(x, mu, w);
+    return x;
+  }
   template <class Stop>
   double lyapunov(double x, double mu, int32_t n, Stop&& stop) {
     return lyapunovMean<F>(x, mu, omega, n, stop);
@@ -60,9 +71,16 @@ struct FamilySteps {
 struct ProgramSteps {
   formula::Program program;
   double nu;
+  // The registers of the double-double evaluation and of its derivative.
+  std::vector<DD> deepRegs = {};
+  std::vector<Dual<DD>> deepDualRegs = {};
   double power(double x, double mu, int32_t n) {
     program.setParameters(mu, nu);
     for (int32_t k = 0; k < n; ++k) x = program(x);
+    return x;
+  }
+  DD power(DD x, DD mu, int32_t n) {
+    for (int32_t k = 0; k < n; ++k) x = program.evaluate(x, mu, DD(nu), deepRegs);
     return x;
   }
   // The mean of log|f'| over the n points after x, as the built-in families
@@ -88,6 +106,7 @@ struct ProgramSteps {
 // exponent is taken as 1, as the application's base map has it.
 struct IdentitySteps {
   double power(double x, double, int32_t) { return x; }
+  DD power(DD x, DD, int32_t) { return x; }
   template <class Stop>
   double lyapunov(double, double, int32_t, Stop&&) {
     return 1;
@@ -109,16 +128,16 @@ void withSteps(const Stepper& stepper, Fn&& fn) {
         fn(steps);
       }))
     return;
-  ProgramSteps steps{stepper.program(), stepper.omega()};
+  ProgramSteps steps{stepper.program(), stepper.omega(), {}, {}};
   fn(steps);
 }
 
 // f (n single steps at mu) with the pace told. A power beyond one check-in's
 // steps is applied in chunks of single steps, which give the same value step
 // for step, with a check-in between; after a stop the value is only part of
-// f^n and the caller drops it.
-template <class Steps>
-double stepPowerPaced(Steps& steps, double x, double mu, int32_t n, Pace& pace) {
+// f^n and the caller drops it. T is double, or DD in a deep view.
+template <class Steps, class T>
+T stepPowerPaced(Steps& steps, T x, std::type_identity_t<T> mu, int32_t n, Pace& pace) {
   if (n <= Pace::kStepsPerLook) {
     x = steps.power(x, mu, n);
     pace.step();

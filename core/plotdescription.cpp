@@ -87,6 +87,9 @@ std::string quoted(const std::string& s) {
   return out + "\"";
 }
 
+// A horizontal bound: its double, or a deep view's "hi+lo".
+std::string boundText(double hi, double lo) { return lo == 0 ? numberText(hi) : exactDoubleDoubleText(DD(hi, lo)); }
+
 std::string colorText(const Rgb& c) { return numberText(c[0]) + " " + numberText(c[1]) + " " + numberText(c[2]); }
 
 // ---- reading ----
@@ -258,6 +261,23 @@ class Reader {
     for (size_t i = 0; i < count; ++i) {
       if (!readDouble((*w)[i].text, v[i]) || !std::isfinite(v[i]))
         return fail(key, "expected finite numbers, found '" + (*w)[i].text + "'");
+    }
+    return true;
+  }
+
+  // XMIN XMAX YMIN YMAX: the first two may be double-doubles.
+  bool bounds(const char* key, DD& xLow, DD& xHigh, double& yLow, double& yHigh) {
+    const std::vector<Token>* w;
+    if (!words(key, 4, false, w)) return false;
+    DD* const deep[2] = {&xLow, &xHigh};
+    for (size_t i = 0; i < 2; ++i) {
+      if (!readExactDoubleDouble((*w)[i].text, *deep[i]))
+        return fail(key, "expected finite numbers, found '" + (*w)[i].text + "'");
+    }
+    double* const plain[2] = {&yLow, &yHigh};
+    for (size_t i = 0; i < 2; ++i) {
+      if (!readDouble((*w)[i + 2].text, *plain[i]) || !std::isfinite(*plain[i]))
+        return fail(key, "expected finite numbers, found '" + (*w)[i + 2].text + "'");
     }
     return true;
   }
@@ -467,12 +487,20 @@ bool readDescription(Reader& r, PlotDescription& out) {
   if (r.has("t") && !r.whole("t", 0, d.t, "a whole number from 0 to 2147483647")) return false;
   if (r.has("x0") && !r.number("x0", d.x0)) return false;
   if (r.has("bounds")) {
+    DD low, high;
     double b[4];
-    if (!r.numbers("bounds", b, 4)) return false;
-    if (!boundsAreValid(b[0], b[1], b[2], b[3])) return r.fail("bounds", "expected XMIN < XMAX and YMIN < YMAX");
-    if (!viewIsShowable(b[0], b[1], b[2], b[3]))
+    if (!r.bounds("bounds", low, high, b[2], b[3])) return false;
+    // Only the µ of a sweep goes deeper than doubles; elsewhere a long
+    // decimal is its nearest double.
+    if (!goesDeep(d.plotType)) low = low.hi, high = high.hi;
+    b[0] = low.hi, b[1] = high.hi;
+    const bool doubles = low.lo == 0 && high.lo == 0;
+    if (doubles ? !boundsAreValid(b[0], b[1], b[2], b[3]) : !(low < high && b[2] < b[3]))
+      return r.fail("bounds", "expected XMIN < XMAX and YMIN < YMAX");
+    if (doubles ? !viewIsShowable(b[0], b[1], b[2], b[3]) : !viewIsShowable(low, high, b[2], b[3]))
       return r.fail("bounds", "these bounds are too close together or too far apart to show");
     d.xmn = b[0], d.xmx = b[1], d.ymn = b[2], d.ymx = b[3];
+    d.xmnLo = low.lo, d.xmxLo = high.lo;
   }
   const std::pair<const char*, bool*> flags[] = {
       {"axes", &d.axes}, {"square", &d.square}, {"critical", &d.critical}, {"shade", &d.shade},
@@ -513,7 +541,8 @@ bool readDescription(Reader& r, PlotDescription& out) {
 bool PlotDescription::operator==(const PlotDescription& o) const {
   if (formula.has_value() != o.formula.has_value() || (formula && !sameFormula(*formula, *o.formula))) return false;
   return family == o.family && plotType == o.plotType && sameBits(mu, o.mu) && sameBits(omega, o.omega) && n == o.n &&
-         t == o.t && sameBits(x0, o.x0) && sameBits(xmn, o.xmn) && sameBits(xmx, o.xmx) && sameBits(ymn, o.ymn) &&
+         t == o.t && sameBits(x0, o.x0) && sameBits(xmn, o.xmn) && sameBits(xmx, o.xmx) && sameBits(xmnLo, o.xmnLo) &&
+         sameBits(xmxLo, o.xmxLo) && sameBits(ymn, o.ymn) &&
          sameBits(ymx, o.ymx) && axes == o.axes && square == o.square && critical == o.critical && shade == o.shade &&
          fit == o.fit && scale == o.scale &&
          sameBits(color, o.color) && sameBits(background, o.background) && plane.pattern == o.plane.pattern &&
@@ -531,6 +560,11 @@ int familyNumber(std::string_view name) {
     if (name == f.key) return f.number;
   }
   return 0;
+}
+
+PixelGrid pixelGridOf(const PlotDescription& d, int width, int height) {
+  if (goesDeep(d.plotType)) return pixelGrid(DD(d.xmn, d.xmnLo), DD(d.xmx, d.xmxLo), d.ymn, d.ymx, width, height);
+  return pixelGrid(d.xmn, d.xmx, d.ymn, d.ymx, width, height);
 }
 
 void standardView(const PlotDescription& d, double& xmn, double& xmx, double& ymn, double& ymx) {
@@ -609,7 +643,8 @@ std::string toText(const PlotDescription& d) {
   line("n", std::to_string(d.n));
   line("t", std::to_string(d.t));
   line("x0", numberText(d.x0));
-  line("bounds", numberText(d.xmn) + " " + numberText(d.xmx) + " " + numberText(d.ymn) + " " + numberText(d.ymx));
+  line("bounds", boundText(d.xmn, d.xmnLo) + " " + boundText(d.xmx, d.xmxLo) + " " + numberText(d.ymn) + " " +
+                    numberText(d.ymx));
   line("axes", d.axes ? "on" : "off");
   line("square", d.square ? "on" : "off");
   line("critical", d.critical ? "on" : "off");

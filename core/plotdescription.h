@@ -11,6 +11,7 @@
 
 #include "core/families.h"
 #include "core/formuladefinition.h"
+#include "core/grid.h"
 
 namespace core {
 
@@ -50,6 +51,10 @@ struct PlotDescription {
   int32_t t = 500;   // 0 and more
   double x0 = 0.5;
   double xmn = -0.05, xmx = 1.05, ymn = -0.05, ymx = 1.05;  // a showable view
+  // The low parts of a deep view's horizontal bounds (core/view.h): xmn and
+  // xmx are the doubles nearest the bounds, xmn + xmnLo the bound. 0 but in
+  // a bifurcation or Lyapunov plot.
+  double xmnLo = 0, xmxLo = 0;
   bool axes = true;
   bool square = false;
   bool critical = false;
@@ -77,6 +82,14 @@ int familyNumber(std::string_view name);
 PlotDescription defaultDescription(int family, PlotType type = PlotType::cobweb,
                                    const std::optional<FormulaDefinition>& formula = std::nullopt,
                                    PlaneKind kind = PlaneKind::lyapunov);
+
+// Whether the plot type's horizontal axis may be deep: the µ of the
+// bifurcation and Lyapunov sweeps.
+inline bool goesDeep(PlotType type) { return type == PlotType::bifurcation || type == PlotType::lyapunov; }
+
+// The grid of a width x height picture of the description's view: deep
+// where the plot type and its view are (core/grid.h).
+PixelGrid pixelGridOf(const PlotDescription& d, int width, int height);
 
 // The standard view of the description's family, plot type and plane kind.
 void standardView(const PlotDescription& d, double& xmn, double& xmx, double& ymn, double& ymx);

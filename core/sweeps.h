@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/doubledouble.h"
+#include "core/dual.h"
 #include "core/grid.h"
 #include "core/mapstate.h"
 #include "core/pace.h"
@@ -96,6 +98,36 @@ bool graphSweep(const MapState& m, const PixelGrid& g, Pace& pace, Sink& sink) {
   return done;
 }
 
+// A column's µ to a sink: a deep view's double-double to a sink that takes
+// one (a drawing, whose pixel column it gives), its double to the others.
+template <class Sink, class T>
+bool columnTo(Sink& sink, int k, T mu) {
+  if constexpr (std::is_same_v<T, DD> && requires { sink.column(k, mu); }) {
+    return sink.column(k, mu);
+  } else {
+    return sink.column(k, num::value(mu));
+  }
+}
+template <class Sink, class T>
+bool exponentTo(Sink& sink, int k, T mu, double lambda) {
+  if constexpr (std::is_same_v<T, DD> && requires { sink.exponent(k, mu, lambda); }) {
+    return sink.exponent(k, mu, lambda);
+  } else {
+    return sink.exponent(k, num::value(mu), lambda);
+  }
+}
+
+// µ of a sweep's column: the grid's double, or in a deep view its
+// double-double.
+template <class T>
+T columnAt(const PixelGrid& g, int k) {
+  if constexpr (std::is_same_v<T, DD>) {
+    return g.deepXAt(k);
+  } else {
+    return g.xAt(k);
+  }
+}
+
 // The bifurcation sweep: µ is the column's x; the orbit is carried from
 // column to column, nudged by 1e-6 at each, t / 10 transient calls of f,
 // then t points. The points of a column are handed on in chunks, so that
@@ -103,9 +135,10 @@ bool graphSweep(const MapState& m, const PixelGrid& g, Pace& pace, Sink& sink) {
 //   bool column(int k, double mu)               a column begins
 //   bool points(const double* y, int32_t count) orbit points, in order
 // either returning false to end the sweep. The points computed until a stop
-// are handed on.
-template <class Sink>
-bool bifurcationSweep(const MapState& m, const PixelGrid& g, Pace& pace, Sink& sink) {
+// are handed on. In a deep view (g.deep) µ and the orbit are double-doubles
+// and the points their doubles; a sink may take column(int k, DD mu).
+template <class T, class Sink>
+bool bifurcationSweepAs(const MapState& m, const PixelGrid& g, Pace& pace, Sink& sink) {
   bool done = true;
   withSteps(m.steps, [&](auto& steps) {
     // A huge power of f is applied one call at a time, looking within it.
@@ -113,11 +146,11 @@ bool bifurcationSweep(const MapState& m, const PixelGrid& g, Pace& pace, Sink& s
     const int32_t perChunk =
         huge ? 1 : std::min<int32_t>(kSweepChunk, Pace::kStepsPerLook / std::max<int32_t>(m.n, 1));
     double values[kSweepChunk];
-    double y = m.x0;
+    T y = m.x0;
     const double eps = (m.x0 >= 0) ? 1e-6 : -1e-6;  // not-a-number takes the negative nudge
     for (int k = 0; k < g.width; ++k) {
-      const double mu = g.xAt(k);
-      if (!sink.column(k, mu)) return;
+      const T mu = columnAt<T>(g, k);
+      if (!columnTo(sink, k, mu)) return;
       y = y + eps;
       for (int32_t left = m.t / 10; left > 0;) {
         const int32_t count = std::min(left, perChunk);
@@ -135,11 +168,11 @@ bool bifurcationSweep(const MapState& m, const PixelGrid& g, Pace& pace, Sink& s
       for (int32_t left = m.t; left > 0;) {
         const int32_t count = std::min(left, perChunk);
         if (huge) {
-          values[0] = y;
+          values[0] = num::value(y);
           y = stepPowerPaced(steps, y, mu, m.n, pace);
         } else {
           for (int32_t i = 0; i < count; ++i) {
-            values[i] = y;
+            values[i] = num::value(y);
             y = steps.power(y, mu, m.n);
           }
         }
@@ -158,6 +191,11 @@ bool bifurcationSweep(const MapState& m, const PixelGrid& g, Pace& pace, Sink& s
     }
   });
   return done;
+}
+
+template <class Sink>
+bool bifurcationSweep(const MapState& m, const PixelGrid& g, Pace& pace, Sink& sink) {
+  return g.deep ? bifurcationSweepAs<DD>(m, g, pace, sink) : bifurcationSweepAs<double>(m, g, pace, sink);
 }
 
 // The density histogram: t calls of f from x0, each point counted in the
@@ -265,6 +303,50 @@ double lyapunovByProduct(FamilySteps<F>& steps, double x, double mu, int32_t n, 
   }
 }
 
+// The same along a double-double orbit at a double-double µ (a deep view):
+// the slopes are taken in double-double, their product in doubles.
+template <class F, class Stop>
+double lyapunovByProduct(FamilySteps<F>& steps, DD x, DD mu, int32_t n, Stop&& stop) {
+  const DD w = steps.omega;
+  if constexpr (F::kConstantTerm) {
+    return F::term(num::value(x), num::value(mu), steps.omega);
+  } else if constexpr (std::is_same_v<F, Exponential>) {
+    LogSum logs;
+    double exponents = 0;
+    for (int32_t k = 0; k < n; ++k) {
+      x = F::step(x, mu, w);
+      logs.add(std::fabs(num::value(1 + mu * x)));
+      exponents += num::value(mu * (1 - x));
+      if (stop(k)) return meanOver(logs.sum() - exponents, k + 1);
+    }
+    return meanOver(logs.sum() - exponents, n);
+  } else {
+    LogSum logs;
+    for (int32_t k = 0; k < n; ++k) {
+      x = F::step(x, mu, w);
+      logs.add(num::value(F::slope(x, mu, w)));
+      if (stop(k)) return meanOver(logs.sum(), k + 1);
+    }
+    return meanOver(logs.sum(), n);
+  }
+}
+
+template <class Stop>
+double lyapunovByProduct(ProgramSteps& steps, DD x, DD mu, int32_t n, Stop&& stop) {
+  if (n <= 0) return std::numeric_limits<double>::quiet_NaN();
+  const DD nu = steps.nu;
+  x = steps.program.evaluate(x, mu, nu, steps.deepRegs);
+  LogSum logs;
+  for (int32_t k = 0; k < n; ++k) {
+    const Dual<DD> next = steps.program.evaluate(Dual<DD>::variable(x), Dual<DD>::constant(mu),
+                                                 Dual<DD>::constant(nu), steps.deepDualRegs);
+    logs.add(std::fabs(num::value(next.d)));
+    if (stop(k)) return logs.sum() / (k + 1);
+    x = next.v;
+  }
+  return logs.sum() / n;
+}
+
 template <class Stop>
 double lyapunovByProduct(ProgramSteps& steps, double x, double mu, int32_t n, Stop&& stop) {
   if (n <= 0) return std::numeric_limits<double>::quiet_NaN();
@@ -281,34 +363,40 @@ double lyapunovByProduct(ProgramSteps& steps, double x, double mu, int32_t n, St
   return logs.sum() / n;
 }
 
-template <class Stop>
-double lyapunovByProduct(IdentitySteps& steps, double x, double mu, int32_t n, Stop&& stop) {
-  return steps.lyapunov(x, mu, n, stop);
+template <class T, class Stop>
+double lyapunovByProduct(IdentitySteps& steps, T x, T mu, int32_t n, Stop&& stop) {
+  return steps.lyapunov(num::value(x), num::value(mu), n, stop);
 }
 
 // The Lyapunov sweep: µ is the column's x; at each column the exponent
 // averaged over t single steps from x0. Columns go right to left when
 // `leftward`. Sink:
 //   bool exponent(int k, double mu, double lambda)  false ends the sweep
-// A column stopped part way is not handed on.
-template <class Sink>
-bool lyapunovSweep(const MapState& m, const PixelGrid& g, bool leftward, Pace& pace, Sink& sink) {
+// A column stopped part way is not handed on. In a deep view (g.deep) µ
+// and the orbit are double-doubles; a sink may take exponent(int, DD, double).
+template <class T, class Sink>
+bool lyapunovSweepAs(const MapState& m, const PixelGrid& g, bool leftward, Pace& pace, Sink& sink) {
   bool done = true;
   withSteps(m.steps, [&](auto& steps) {
     // The average counts its own steps and checks in every kStepsPerLook.
     const auto stop = [&](int32_t k) { return (k & (Pace::kStepsPerLook - 1)) == Pace::kStepsPerLook - 1 && pace.look(); };
     for (int i = 0; i < g.width; ++i) {
       const int k = leftward ? g.width - 1 - i : i;
-      const double mu = g.xAt(k);
-      const double lambda = lyapunovByProduct(steps, m.x0, mu, m.t, stop);
+      const T mu = columnAt<T>(g, k);
+      const double lambda = lyapunovByProduct(steps, T(m.x0), mu, m.t, stop);
       if (pace.look()) {
         done = false;
         return;
       }
-      if (!sink.exponent(k, mu, lambda)) return;
+      if (!exponentTo(sink, k, mu, lambda)) return;
     }
   });
   return done;
+}
+
+template <class Sink>
+bool lyapunovSweep(const MapState& m, const PixelGrid& g, bool leftward, Pace& pace, Sink& sink) {
+  return g.deep ? lyapunovSweepAs<DD>(m, g, leftward, pace, sink) : lyapunovSweepAs<double>(m, g, leftward, pace, sink);
 }
 
 // The exit-time sweep: the column's x is the orbit's start; at each column

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
+#include "Sources/describeplot.h"
 #include "Sources/render.h"
 #include "Sources/renderargs.h"
 #include "core/ticks.h"
@@ -265,6 +267,38 @@ QImage renderedImage(const core::PlotDescription& d, int width, int height, cons
   QImage image;
   image.loadFromData(reinterpret_cast<const uchar*>(png.data()), int(png.size()), "PNG");
   return image;
+}
+
+// Bounds of 30 digits 1e-21 apart at µ = 3.9, where the orbits part: the
+// columns, one double apart at most, each draw an orbit of their own; a
+// window with the same view draws the same picture, and the description
+// of the window keeps the digits.
+TEST_F(HiddenPlotTest, ThirtyDigitBoundsDrawColumnsOfTheirOwn) {
+  const std::vector<std::string> args = {"--plot", "bifurcation", "--t", "200", "--bounds",
+                                         "3.900000000000000000000000000000", "3.900000000000000000001000000000",
+                                         "0", "1", "--size", "400x300", "-o", "a.png"};
+  RenderRequest r;
+  std::string error;
+  ASSERT_TRUE(parseRenderArgs(args, r, error)) << error;
+  const core::PlotDescription d = describeSettings(r.settings);
+  const core::DD extent = core::DD(d.xmx, d.xmxLo) - core::DD(d.xmn, d.xmnLo);
+  EXPECT_NEAR(extent.hi, 1e-21, 1e-31) << "expected the bounds 1e-21 apart";
+  const QImage picture = renderedImage(d, kWidth, kHeight);
+  ASSERT_EQ(picture.width(), kWidth);
+  std::set<std::vector<QRgb>> columns;
+  for (int h = 0; h < picture.width(); ++h) {
+    std::vector<QRgb> column;
+    for (int v = 0; v < picture.height(); ++v) column.push_back(picture.pixel(h, v));
+    columns.insert(column);
+  }
+  // Measured: every column differs from every other.
+  EXPECT_GE(columns.size(), size_t(kWidth * 9 / 10)) << "expected columns of their own, found " << columns.size()
+                                                     << " different ones of " << kWidth;
+
+  applyDescription(*data, d);
+  upDatePlot(window);
+  EXPECT_EQ(firstDifference(picture, contentOf(*data)), "") << "expected the window to draw the rendered picture";
+  EXPECT_TRUE(describePlot(*data) == d) << "expected the window's description to keep the deep bounds";
 }
 
 // The top row of each column's bar in the colour, or the height when none.

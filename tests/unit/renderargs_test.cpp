@@ -185,6 +185,34 @@ TEST(RenderArgsTest, BadLinesNameTheOptionAtFault) {
   }
 }
 
+TEST(RenderArgsTest, BoundsOfThirtyDigitsAreDeepForTheSweepsOfMu) {
+  const std::string low = "3.569945671870944901842005151386", high = "3.569945671870944901842005152386";
+  RenderRequest r;
+  std::string error;
+  ASSERT_TRUE(parseRenderArgs(words("--plot lyapunov --bounds " + low + " " + high + " -5 1 -o a.png"), r, error))
+      << error;
+  ASSERT_TRUE(r.settings.bounds.has_value());
+  const core::DD xmin((*r.settings.bounds)[0], r.settings.boundsLow[0]);
+  const core::DD xmax((*r.settings.bounds)[1], r.settings.boundsLow[1]);
+  EXPECT_NEAR((xmax - xmin).hi, 1e-27, 1e-30) << "expected XMIN and XMAX 1e-27 apart";
+  EXPECT_EQ((*r.settings.bounds)[0], (*r.settings.bounds)[1]) << "expected one double for both";
+
+  const std::pair<std::string, const char*> refused[] = {
+      // A cobweb's x is a double.
+      {"--bounds " + low + " " + high + " 0 1 -o a.png", "--bounds: XMIN and XMAX past a double's digits need"},
+      // Past the deepest view, 3e-32 of µ.
+      {"--plot bifurcation --bounds 3.5699456718709449018420051513860 3.5699456718709449018420051513861 0 1 -o a.png",
+       "--bounds: these bounds are too close together"},
+      {"--plot bifurcation --bounds " + high + " " + low + " 0 1 -o a.png", "--bounds: expected XMIN < XMAX"},
+      {"--plot bifurcation --bounds 3.5+1 4 0 1 -o a.png", "--bounds: expected a finite number"},
+  };
+  for (const auto& [line, message] : refused) {
+    RenderRequest bad;
+    EXPECT_FALSE(parseRenderArgs(words(line), bad, error)) << "expected refused: " << line;
+    EXPECT_EQ(error.rfind(message, 0), 0u) << "expected a message starting with '" << message << "', found: " << error;
+  }
+}
+
 TEST(RenderArgsTest, FormulaLinesGiveTheirFamily) {
   RenderRequest r;
   std::string error;
