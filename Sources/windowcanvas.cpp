@@ -55,7 +55,10 @@ core::PixelGrid windowGridOf(PlotData& plot) {
   GetLocalWindowBounds(plot.window(), bounds);
   double xmn, xmx, ymn, ymx;
   plot.getCoordinates(&xmn, &xmx, &ymn, &ymx);
-  return core::pixelGrid(xmn, xmx, ymn, ymx, bounds.right - bounds.left, bounds.bottom - bounds.top);
+  const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+  // A deep view's columns step their µ in double-double.
+  if (plot.isDeep()) return core::pixelGrid(plot.deepXmin(), plot.deepXmax(), ymn, ymx, width, height);
+  return core::pixelGrid(xmn, xmx, ymn, ymx, width, height);
 }
 
 PlotAreaDrawing::PlotAreaDrawing(PlotData& plot) {
