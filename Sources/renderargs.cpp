@@ -505,7 +505,9 @@ What to draw (unset values are those of a new plot window):
   --x0 X              the initial point
   --omega X           the rotation of the circle map
   --bounds XMIN XMAX YMIN YMAX
-                      the view (default: the plot type's standard view)
+                      the view (default: the plot type's standard view);
+                      a bifurcation's or Lyapunov plot's XMIN and XMAX may
+                      have up to 32 digits, for a view deeper than doubles
   --axes on|off       the axes (default on)
   --square on|off     the unit square (default off)
   --critical on|off   the critical point (default off)
