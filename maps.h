@@ -273,6 +273,9 @@ class PlotData {
   void drawRect(vect v, vect w);
   void plotAxes();
   void draw(Rect updateRect);
+  // The same beside the event loop (Sources/plotjob.h): a long redraw goes
+  // on while the program answers.
+  void drawBeside(Rect updateRect);
   void setTitle();
   void setMap(int which);
   // Takes over a map made elsewhere (a typed formula) as family `which`.

@@ -14,6 +14,7 @@
 #include "aglFonts.h"
 #include "describeplot.h"
 #include "planedraw.h"
+#include "plotjob.h"
 #include "plotdrawing.h"
 #include "text.h"
 #include "windowcanvas.h"
@@ -70,6 +71,8 @@ PlotData::PlotData(WindowPtr theW)
 }
 
 PlotData::~PlotData() {
+  // Its work goes first: nothing may draw into the context after this.
+  stopPlotWork(*this, true);
   setDrawable();
   deleteFonts();
   aglDestroyContext(ctx);
@@ -226,6 +229,7 @@ void PlotData::plotAxes() {
 }
 
 void PlotData::draw(Rect updateRect) {
+  stopPlotWork(*this);
   // The window went to a screen of another density since the view was set.
   if (HIWindowGetBackingScaleFactor(plot) != fontScale) fitToWindow();
   setDrawable();
@@ -236,6 +240,15 @@ void PlotData::draw(Rect updateRect) {
   d.scale = false;
   drawPlot(d, gridOf(*this), updateRect, canvas);
   display();
+}
+
+void PlotData::drawBeside(Rect updateRect) {
+  stopPlotWork(*this);
+  if (HIWindowGetBackingScaleFactor(plot) != fontScale) fitToWindow();
+  setDrawable();
+  core::PlotDescription d = describePlot(*this);
+  d.scale = false;
+  startRedrawJob(*this, d, gridOf(*this), updateRect);
 }
 
 void PlotData::setTitle() {

@@ -2,8 +2,10 @@
 #include "sweepdraw.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "plotdrawing.h"
 #include "sweep.h"
 
 VertexBatch::VertexBatch(GLenum mode, const float* color) : mode_(mode), colored_(color == nullptr), color_{0, 0, 0} {
@@ -12,20 +14,37 @@ VertexBatch::VertexBatch(GLenum mode, const float* color) : mode_(mode), colored
   if (colored_) rgb_.reserve(kLimit * 3);
 }
 
+namespace {
+
+void drawArrays(GLenum mode, const GLfloat* color, const std::vector<GLint>& xy, const std::vector<GLfloat>& rgb) {
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(2, GL_INT, 0, xy.data());
+  if (color == nullptr) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(3, GL_FLOAT, 0, rgb.data());
+  } else {
+    glColor3fv(color);
+  }
+  glDrawArrays(mode, 0, GLsizei(xy.size() / 2));
+  if (color == nullptr) glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+}  // namespace
+
 void VertexBatch::flush() {
   const GLsizei count = GLsizei(xy_.size() / 2);
   if (count == 0 || (mode_ == GL_LINE_STRIP && count < 2)) return;
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(2, GL_INT, 0, xy_.data());
-  if (colored_) {
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(3, GL_FLOAT, 0, rgb_.data());
+  if (DrawingRecorder* recorder = drawingRecorder()) {
+    // A worker's batch: its vertices go to the main thread as they are.
+    std::array<GLfloat, 3> color{color_[0], color_[1], color_[2]};
+    recorder->record([mode = mode_, colored = colored_, color, xy = xy_, rgb = rgb_] {
+      drawArrays(mode, colored ? nullptr : color.data(), xy, rgb);
+      clearUpperVectorState();
+    });
   } else {
-    glColor3fv(color_);
+    drawArrays(mode_, colored_ ? nullptr : color_, xy_, rgb_);
   }
-  glDrawArrays(mode_, 0, count);
-  if (colored_) glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
   clearUpperVectorState();
   if (mode_ == GL_LINE_STRIP) {
     // The next batch goes on from the last vertex.
@@ -204,6 +223,7 @@ CobwebStaircase::CobwebStaircase(const core::PixelGrid& grid, const float* color
 
 void CobwebStaircase::handOn() {
   batch_.flush();
-  glFlush();
+  // A worker's segments reach the rasterizer when the main thread draws them.
+  if (drawingRecorder() == nullptr) glFlush();
   sent_ = 0;
 }
