@@ -104,8 +104,17 @@ void dispatchEvent(EventRecord& theEvent) {
 
 // The layer's WaitNextEvent sleeps until input, a timer or the next caret
 // blink, so a sleep of 0 does not spin.
+namespace {
+
+bool loopRunning = false;
+
+}  // namespace
+
+bool eventLoopRunning() { return loopRunning; }
+
 void eventLoop() {
   EventRecord myEvent;
+  loopRunning = true;
   for (;;) {
     if (output != nullptr && hTE != nullptr && FrontWindow() == output) TEIdle(hTE);
     if (WaitNextEvent(everyEvent, &myEvent, 0, cursorRgn)) {

@@ -43,8 +43,9 @@ class JobPace : public core::Pace {
   bool checkIn() override {
     if (job_.checkIn()) return true;
     if (fractionDone_) job_.setProgress(fractionDone_());
-    if (Clock::now() - lastPresent_ >= kPresentEvery) {
-      if (drawPending_) drawPending_();
+    // Work that draws nothing (an export's) presents nothing.
+    if (drawPending_ && Clock::now() - lastPresent_ >= kPresentEvery) {
+      drawPending_();
       job_.record([] { display(); });
       lastPresent_ = Clock::now();
     }

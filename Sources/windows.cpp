@@ -271,8 +271,8 @@ void upDatePlot(WindowPtr theW) {
   GetLocalWindowBounds(theW, bounds);
   data->applyBackground();
   // A shown window's redraw goes on beside the event loop; a hidden one's
-  // (pictures, tests) is drawn at once.
-  if (IsWindowVisible(theW)) data->drawBeside(bounds);
+  // (pictures), or one without the loop to take its news, is drawn at once.
+  if (IsWindowVisible(theW) && eventLoopRunning()) data->drawBeside(bounds);
   else data->draw(bounds);
   isglError();
   // The watch stays until the cursor is chosen again for where the mouse is.

@@ -554,7 +554,7 @@ std::function<Outcome(Context&)> parseExpectCommand(Line& line, bool& endsProgra
       const int count = BackgroundWorkCount();
       if ((count > 0) == (wanted == "running")) return Outcome::done();
       // Work that is not held ends by itself: `expect work none` waits.
-      if (context.phase == Phase::Working) return Outcome::notNow();
+      if (context.phase == Phase::Working || (wanted == "none" && BackgroundWorkAwaited())) return Outcome::notNow();
       return Outcome::fail("work " + wanted, count > 0 ? std::to_string(count) + " running" : "none running");
     };
   }

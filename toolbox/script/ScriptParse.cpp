@@ -235,7 +235,8 @@ std::function<Outcome(Context&)> parseWork(Line& line) {
   const bool hold = what == "hold";
   return [hold](Context&) {
     HoldBackgroundWork(hold);
-    return Outcome::done();
+    // Released work runs again: the steps that follow wait for it.
+    return hold ? Outcome::done() : Outcome::yield();
   };
 }
 
