@@ -233,6 +233,9 @@ void QtFrontend::makeStatusLine(bool resizable) {
   progress_->setRange(0, 100);
   progress_->setFormat("%p%");
   progress_->setMaximumWidth(160);
+  // No taller than the texts: the status line keeps its height, and the
+  // desktop its size, whether or not work runs.
+  progress_->setFixedHeight(statusMessage_->sizeHint().height());
   progress_->hide();
   bar->addPermanentWidget(progress_);
   statusMessageTimer_ = new QTimer(window_.get());
