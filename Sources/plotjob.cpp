@@ -266,7 +266,7 @@ void startExportJob(PlotData& plot, PlotJob::Work work, std::function<void()> en
   showProgress();
 }
 
-void takeJobNews() {
+void takeJobNews(bool andExports) {
   if (plotJobs().empty()) return;
   std::vector<PlotData*> plots;
   for (auto& entry : plotJobs()) plots.push_back(entry.first);
@@ -278,7 +278,8 @@ void takeJobNews() {
       if (it->second.redraw->takeNews(0)) endRedraw(*plot);
     }
     it = plotJobs().find(plot);
-    if (it != plotJobs().end() && it->second.exporting != nullptr && it->second.exporting->takeNews(0)) {
+    if (andExports && it != plotJobs().end() && it->second.exporting != nullptr &&
+        it->second.exporting->takeNews(0)) {
       endExport(*plot);
     }
   }

@@ -75,8 +75,10 @@ void startRedrawJob(PlotData& plot, const core::PlotDescription& d, const core::
 // told on the main thread whether the work ran to its end.
 void startExportJob(PlotData& plot, PlotJob::Work work, std::function<void()> ended);
 // Takes the news of every running job: draws, presents about every tenth of
-// a second and at the end, updates the status line's progress.
-void takeJobNews();
+// a second and at the end, updates the status line's progress. Without
+// `andExports` (while a menu is down) exports are left to the event loop,
+// whose end may open an alert.
+void takeJobNews(bool andExports = true);
 // Stops a plot's redraw, dropping what it had not drawn; `andExport` stops
 // its export too (the plot is going).
 void stopPlotWork(PlotData& plot, bool andExport = false);

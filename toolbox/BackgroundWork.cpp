@@ -16,6 +16,7 @@ struct WorkState {
   std::condition_variable released;
   bool held = false;  // under mutex
   std::atomic<bool> news{false};
+  std::function<void()> menuNews;  // main thread only
 };
 
 WorkState& work() {
@@ -71,3 +72,9 @@ bool BackgroundWorkHeld() {
 }
 
 bool BackgroundWorkAwaited() { return BackgroundWorkCount() > 0 && !BackgroundWorkHeld(); }
+
+void SetMenuNewsHandler(std::function<void()> handler) { work().menuNews = std::move(handler); }
+
+void HandleNewsInMenu() {
+  if (work().menuNews && BackgroundNewsPending()) work().menuNews();
+}

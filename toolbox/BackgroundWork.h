@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 // Main thread: a piece of background work began, or ended with all its
 // news taken. WaitNextEvent sleeps until woken while work runs.
@@ -23,6 +24,11 @@ void WakeUpEventLoop();
 bool TakeBackgroundNews();
 // Main thread: news waits to be taken; the event loop does not sleep.
 bool BackgroundNewsPending();
+// Main thread: what draws the news while a menu is pulled down, which the
+// menu's wait calls while news waits; it leaves the news for the event
+// loop to take too.
+void SetMenuNewsHandler(std::function<void()> handler);
+void HandleNewsInMenu();
 
 // A worker's check-in: waits while the work is held, until it is released
 // or `stop` turns true.
