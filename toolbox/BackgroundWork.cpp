@@ -41,7 +41,9 @@ void WakeUpEventLoop() {
 
 bool TakeBackgroundNews() { return work().news.exchange(false); }
 
-bool BackgroundNewsPending() { return work().news.load(); }
+// News of work that has ended and been taken, or of none (a worker used
+// without the event loop), keeps nobody awake.
+bool BackgroundNewsPending() { return work().running > 0 && work().news.load(); }
 
 void CheckInBackgroundWork(const std::atomic<bool>& stop) {
   WorkState& s = work();

@@ -90,11 +90,15 @@ TEST(PlotJobTest, ARedrawOnAWorkerDrawsTheSynchronousPicture) {
         << "expected the worker's redraw to give the synchronous picture";
     closeHiddenPlot(plot);
   }
+  TakeBackgroundNews();
 }
 
 class HeldJobTest : public ::testing::Test {
  protected:
-  void TearDown() override { HoldBackgroundWork(false); }
+  void TearDown() override {
+    HoldBackgroundWork(false);
+    TakeBackgroundNews();
+  }
 
   // Records that it drew, checks in until it is stopped, then records that.
   PlotJob::Work untilStopped() {
