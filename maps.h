@@ -308,6 +308,9 @@ class PlotData {
   void drawRect(vect v, vect w);
   void plotAxes();
   void draw(Rect updateRect);
+  // The same beside the event loop (Sources/plotjob.h): a long redraw goes
+  // on while the program answers.
+  void drawBeside(Rect updateRect);
   void setTitle();
   // The horizontal bounds as the title shows them: "%lf,%lf", or with the
   // digits a narrower view needs.

@@ -8,6 +8,7 @@
 #include "appleEvents.h"
 #include "graphics.h"
 #include "menu.h"
+#include "plotjob.h"
 #include "sessionfile.h"
 #include "statusline.h"
 #include "text.h"
@@ -64,6 +65,8 @@ void dispatchEvent(EventRecord& theEvent) {
     case keyDown:
     case autoKey: {
       char theChar = char(theEvent.message & charCodeMask);
+      // Command-period stops the work that runs beside the event loop.
+      if ((theEvent.modifiers & cmdKey) && ((theEvent.message & keyCodeMask) >> 8) == kVK_ANSI_Period) stopAllWork();
       if (theEvent.modifiers & cmdKey) {
         // The keys of Undo and Redo follow whether there is anything to take back.
         updateUndoItems();
@@ -101,14 +104,25 @@ void dispatchEvent(EventRecord& theEvent) {
 
 // The layer's WaitNextEvent sleeps until input, a timer or the next caret
 // blink, so a sleep of 0 does not spin.
+namespace {
+
+bool loopRunning = false;
+
+}  // namespace
+
+bool eventLoopRunning() { return loopRunning; }
+
 void eventLoop() {
   EventRecord myEvent;
+  loopRunning = true;
   for (;;) {
     if (output != nullptr && hTE != nullptr && FrontWindow() == output) TEIdle(hTE);
     if (WaitNextEvent(everyEvent, &myEvent, 0, cursorRgn)) {
       dispatchEvent(myEvent);
       noteSessionChanges();
     }
+    // Rows and columns that the work beside the loop finished.
+    if (TakeBackgroundNews()) takeJobNews();
     followMouse();
   }
 }
@@ -291,6 +305,8 @@ void keyDownEvent(char key) {
       theData->map()->setParameter(-gDelta);
       break;
     case ' ':
+      // The orbit's steps go straight into the picture: no redraw may follow.
+      stopPlotWork(*theData);
       theData->setDrawable();
       if (theData->getPlotType() == cobWebPlot) theData->map()->iterate(theData->window());
       break;

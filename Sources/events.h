@@ -8,6 +8,8 @@ extern int gScaleOn;
 extern double gDelta;
 
 [[noreturn]] void eventLoop();
+// Whether the event loop runs, which takes the news of work beside it.
+bool eventLoopRunning();
 // Hands one event record to its handler; the loop's body.
 void dispatchEvent(EventRecord& theEvent);
 void DoOSEvent(EventRecord& theEvent);

@@ -2,6 +2,7 @@
 // written by the core (core/datarows.h) with Command-period watched.
 #include "export.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "describeplot.h"
@@ -30,11 +31,46 @@ DataOutcome writeDescriptionData(const core::PlotDescription& d, const core::Pix
     pace = std::make_unique<CancelPace>();
   else
     pace = std::make_unique<SweepPace>(d.n);
-  switch (core::writeDataRows(d, grid, out, part, parts, *pace)) {
+  return writeDescriptionData(d, grid, out, *pace, part, parts);
+}
+
+DataOutcome writeDescriptionData(const core::PlotDescription& d, const core::PixelGrid& grid, std::FILE* out,
+                                 core::Pace& pace, int part, int parts) {
+  switch (core::writeDataRows(d, grid, out, part, parts, pace)) {
     case core::DataRowsOutcome::written: return DataOutcome::written;
     case core::DataRowsOutcome::stopped: return DataOutcome::stopped;
     case core::DataRowsOutcome::failed:
     case core::DataRowsOutcome::refused: return DataOutcome::failed;
   }
   return DataOutcome::failed;
+}
+
+namespace {
+
+struct LineCounter {
+  std::FILE* out;
+  long long* lines;
+};
+
+ssize_t countAndPass(void* cookie, const char* bytes, size_t size) {
+  auto* c = static_cast<LineCounter*>(cookie);
+  if (std::fwrite(bytes, 1, size, c->out) != size) return -1;
+  *c->lines += std::count(bytes, bytes + size, '\n');
+  return ssize_t(size);
+}
+
+int closeCounter(void* cookie) {
+  auto* c = static_cast<LineCounter*>(cookie);
+  delete c;
+  return 0;
+}
+
+}  // namespace
+
+std::FILE* countingLines(std::FILE* out, long long& lines) {
+  auto* counter = new LineCounter{out, &lines};
+  cookie_io_functions_t io{nullptr, countAndPass, nullptr, closeCounter};
+  std::FILE* stream = fopencookie(counter, "w", io);
+  if (stream == nullptr) delete counter;
+  return stream;
 }

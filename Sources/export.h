@@ -8,6 +8,7 @@
 
 #include "../maps.h"
 #include "core/datarows.h"
+#include "core/pace.h"
 
 // The header line of a plot type, without its line end.
 const char* dataHeader(plotEnum type);
@@ -27,6 +28,16 @@ DataOutcome writePlotData(PlotData& plot, std::FILE* out, int part = 1, int part
 // The same for a description on a grid of pixels, without a window.
 DataOutcome writeDescriptionData(const core::PlotDescription& d, const core::PixelGrid& grid, std::FILE* out,
                                  int part = 1, int parts = 1);
+
+// The same with the caller's pace, on any thread: the rows of a plot
+// window's description written beside the event loop. fractionDone, looked
+// at each check-in, is then told how much of the rows is written.
+DataOutcome writeDescriptionData(const core::PlotDescription& d, const core::PixelGrid& grid, std::FILE* out,
+                                 core::Pace& pace, int part = 1, int parts = 1);
+// A stream into `out` that counts the lines it passes on; `lines` is the
+// count. Closing it flushes it and leaves `out` open. Null when none can be
+// made.
+std::FILE* countingLines(std::FILE* out, long long& lines);
 
 // One number as the CSV writes it.
 std::string csvNumber(double v);

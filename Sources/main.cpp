@@ -15,6 +15,7 @@
 #include "documents.h"
 #include "events.h"
 #include "menu.h"
+#include "plotjob.h"
 #include "renderargs.h"
 #include "rendercommand.h"
 #include "sessionfile.h"
@@ -158,6 +159,8 @@ int main(int argc, char** argv) {
   }
   ToolboxInit(argc, argv);
   registerAutomation();
+  // The rows and columns of work beside the event loop show while a menu is down.
+  SetMenuNewsHandler([] { takeJobNews(false); });
   initializeAll();
   printInfo();
   startSessions();

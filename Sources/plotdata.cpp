@@ -14,6 +14,7 @@
 #include "aglFonts.h"
 #include "describeplot.h"
 #include "planedraw.h"
+#include "plotjob.h"
 #include "plotdrawing.h"
 #include "statusline.h"
 #include "text.h"
@@ -74,6 +75,8 @@ PlotData::PlotData(WindowPtr theW)
 }
 
 PlotData::~PlotData() {
+  // Its work goes first: nothing may draw into the context after this.
+  stopPlotWork(*this, true);
   setDrawable();
   deleteFonts();
   aglDestroyContext(ctx);
@@ -299,6 +302,7 @@ void PlotData::plotAxes() {
 }
 
 void PlotData::draw(Rect updateRect) {
+  stopPlotWork(*this);
   // The window went to a screen of another density since the view was set.
   if (HIWindowGetBackingScaleFactor(plot) != fontScale) fitToWindow();
   setDrawable();
@@ -319,6 +323,14 @@ std::string PlotData::titleBounds() {
     return text;
   }
   return coordinateText(low, extent / 1000) + "," + coordinateText(high, extent / 1000);
+}
+
+void PlotData::drawBeside(Rect updateRect) {
+  stopPlotWork(*this);
+  if (HIWindowGetBackingScaleFactor(plot) != fontScale) fitToWindow();
+  setDrawable();
+  // As draw: with the scale on, drawPlot puts the plot where fitPlotArea said.
+  startRedrawJob(*this, describePlot(*this), windowGridOf(*this), updateRect);
 }
 
 void PlotData::setTitle() {

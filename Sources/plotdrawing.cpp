@@ -17,6 +17,26 @@
 
 namespace {
 
+thread_local DrawingRecorder* tRecorder = nullptr;
+
+}  // namespace
+
+RecordDrawing::RecordDrawing(DrawingRecorder& recorder) : previous_(tRecorder) { tRecorder = &recorder; }
+
+RecordDrawing::~RecordDrawing() { tRecorder = previous_; }
+
+DrawingRecorder* drawingRecorder() { return tRecorder; }
+
+void onDrawingThread(std::function<void()> draw) {
+  if (tRecorder != nullptr) tRecorder->record(std::move(draw));
+  else draw();
+}
+
+namespace {
+
+// The fraction `done` of `of`, for progress.
+double fractionOf(double done, double of) { return of > 0 ? std::clamp(done / of, 0.0, 1.0) : 1.0; }
+
 std::string stopMessage(int done, int of, const char* what) {
   char message[96];
   std::snprintf(message, sizeof message, "Redraw stopped: %d of %d %s", done, of, what);
@@ -86,7 +106,9 @@ AxisLabels axisLabels(core::PlotType type, bool tongues) {
 bool drawCobwebWalk(const core::MapState& m, const PlotLook& look, const core::PixelGrid& picture,
                     PlotCanvas& canvas) {
   CobwebStaircase staircase(picture, look.color, m.x0);
-  const std::unique_ptr<core::Pace> pace = canvas.pace(m.n, [&] { staircase.present(); });
+  SInt32 begun = 0;
+  const std::unique_ptr<core::Pace> pace =
+      canvas.pace(m.n, [&] { staircase.present(); }, [&] { return fractionOf(begun, m.t); });
   struct Steps {
     CobwebStaircase& staircase;
     bool point(SInt32, double x) {
@@ -94,7 +116,6 @@ bool drawCobwebWalk(const core::MapState& m, const PlotLook& look, const core::P
       return true;
     }
   } sink{staircase};
-  SInt32 begun = 0;
   const bool done = core::cobwebOrbit(m, *pace, sink, begun);
   staircase.present();
   if (!done) canvas.reportStop(stopMessage(int(begun), int(m.t), "steps"));
@@ -104,7 +125,6 @@ bool drawCobwebWalk(const core::MapState& m, const PlotLook& look, const core::P
 bool drawGraphOfF(const core::MapState& m, const PlotLook& look, const core::PixelGrid& picture,
                   const core::PixelGrid& columns, PlotCanvas& canvas) {
   VertexBatch graph(GL_LINE_STRIP, glRED);
-  const std::unique_ptr<core::Pace> pace = canvas.pace(m.n, [&] { graph.flush(); });
   struct Graph {
     const core::PixelGrid& picture;
     VertexBatch& graph;
@@ -114,6 +134,8 @@ bool drawGraphOfF(const core::MapState& m, const PlotLook& look, const core::Pix
       ++drawn;
     }
   } sink{picture, graph, 0};
+  const std::unique_ptr<core::Pace> pace =
+      canvas.pace(m.n, [&] { graph.flush(); }, [&] { return fractionOf(sink.drawn, columns.width); });
   const bool done = core::graphSweep(m, columns, *pace, sink);
   graph.flush();
   if (look.critical) drawCriticalLine(look.criticalAt(m.mu), picture);
@@ -122,14 +144,17 @@ bool drawGraphOfF(const core::MapState& m, const PlotLook& look, const core::Pix
 }
 
 void drawCriticalLine(double xCritical, const core::PixelGrid& picture) {
-  inkColor(glYELLOW);
-  drawLine(picture, vect{xCritical, picture.ymn}, vect{xCritical, picture.ymx});
+  onDrawingThread([xCritical, picture] {
+    inkColor(glYELLOW);
+    drawLine(picture, vect{xCritical, picture.ymn}, vect{xCritical, picture.ymx});
+  });
 }
 
 bool drawBifurcation(const core::MapState& m, const PlotLook& look, const core::PixelGrid& picture,
                      const core::PixelGrid& columns, PlotCanvas& canvas) {
   BifurcationPixels pixels(picture, look.shade, look.color, look.background);
-  const std::unique_ptr<core::Pace> pace = canvas.pace(m.n, [&] { pixels.present(); });
+  const std::unique_ptr<core::Pace> pace = canvas.pace(
+      m.n, [&] { pixels.present(); }, [&] { return fractionOf(pixels.columnsBegun(), columns.width); });
   const bool done = core::bifurcationSweep(m, columns, *pace, pixels);
   pixels.finish();
   if (look.critical) {
@@ -146,8 +171,10 @@ bool drawBifurcation(const core::MapState& m, const PlotLook& look, const core::
         curve.push_back(vertexV(picture, look.criticalAt(mu)));
       }
     }
-    inkColor(glYELLOW);
-    if (curve.size() >= 4) inkVertices(GL_LINE_STRIP, curve.data(), GLsizei(curve.size() / 2));
+    onDrawingThread([curve = std::move(curve)] {
+      inkColor(glYELLOW);
+      if (curve.size() >= 4) inkVertices(GL_LINE_STRIP, curve.data(), GLsizei(curve.size() / 2));
+    });
   }
   // The column under way when it stopped is drawn as far as it went.
   if (!done) canvas.reportStop(stopMessage(pixels.columnsBegun() - 1, columns.width, "columns"));
@@ -172,7 +199,8 @@ bool drawLyapunov(const core::MapState& m, const PlotLook& look, const core::Pix
       return strip.exponent(k, mu, lambda);
     }
   } sink{strip, drawn};
-  const std::unique_ptr<core::Pace> pace = canvas.pace(1, [&] { strip.present(); });
+  const std::unique_ptr<core::Pace> pace =
+      canvas.pace(1, [&] { strip.present(); }, [&] { return fractionOf(drawn, columns.width); });
   const bool done = core::lyapunovSweep(m, columns, true, *pace, sink);
   strip.present();
   if (!done) canvas.reportStop(stopMessage(drawn, columns.width, "columns"));
@@ -186,7 +214,8 @@ bool drawDensity(const core::MapState& m, const PlotLook& look, const core::Pixe
   {
     DensityBars bars(picture, look.color, look.fit);
     std::vector<SInt32> counts;  // released at the end of this block
-    const std::unique_ptr<core::Pace> pace = canvas.pace(m.n, [&] { bars.present(); });
+    const std::unique_ptr<core::Pace> pace =
+        canvas.pace(m.n, [&] { bars.present(); }, [&] { return fractionOf(steps, m.t); });
     done = core::densitySweep(m, columns, *pace, counts, bars, steps);
     bars.finish();
   }
@@ -207,7 +236,8 @@ bool drawExitTime(const core::MapState& m, const PlotLook& look, const core::Pix
       return bars.exitTime(k, x, steps);
     }
   } sink{bars, drawn};
-  const std::unique_ptr<core::Pace> pace = canvas.pace(m.n, [&] { bars.present(); });
+  const std::unique_ptr<core::Pace> pace =
+      canvas.pace(m.n, [&] { bars.present(); }, [&] { return fractionOf(drawn, columns.width); });
   // A column stopped part way would show a wrong count: it is left undrawn.
   const bool done = core::exitTimeSweep(m, columns, *pace, sink);
   bars.present();
@@ -223,8 +253,11 @@ void drawPlaneRows(const core::PlanePoint& point, const core::PixelGrid& picture
   if (picture.width <= 0 || end <= first) return;
   const PlaneKind kind = planeKindOf(point.kind);
   const bool shown = canvas.shown();
-  if (inkToOpenGL()) glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  inkInvert(false);
+  onDrawingThread([] {
+    if (inkToOpenGL()) glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    inkInvert(false);
+  });
+  DrawingRecorder* recorder = drawingRecorder();
 
   core::PlaneRunner runner(point, core::band(picture, first, end - first), core::planeThreads());
   std::vector<core::PlaneRow> done;
@@ -235,9 +268,19 @@ void drawPlaneRows(const core::PlanePoint& point, const core::PixelGrid& picture
   for (bool going = true; going;) {
     done.clear();
     going = runner.take(done, kPlaneLookEveryMs);
-    for (const core::PlaneRow& r : done) drawPlaneValues(kind, point.denominators, r.values, r.row, pixels);
+    for (const core::PlaneRow& r : done) {
+      if (recorder == nullptr) {
+        drawPlaneValues(kind, point.denominators, r.values, r.row, pixels);
+        continue;
+      }
+      recorder->record([kind, denominators = point.denominators, values = r.values, row = r.row] {
+        std::vector<Rgba> rowPixels;
+        drawPlaneValues(kind, denominators, values, row, rowPixels);
+      });
+    }
     if (!done.empty()) canvas.planeRowsDrawn(done);
     drawn += int(done.size());
+    if (!done.empty()) canvas.progress(fractionOf(drawn, end - first));
     if (going && canvas.stopRequested()) {
       runner.stop();
       stopped = true;
@@ -465,7 +508,7 @@ namespace {
 
 bool drawContent(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas,
                  double scale) {
-  inkClear(d.background.data());
+  onDrawingThread([background = d.background] { inkClear(background.data()); });
   const core::PixelGrid columns = core::sweepColumnsOf(picture, area.left, area.right - area.left);
   bool done = true;
   core::PlanePoint point;
@@ -485,12 +528,14 @@ bool drawContent(const core::PlotDescription& d, const core::PixelGrid& picture,
         // A stopped walk stops the whole redraw: the graph waits for the next.
         done = drawCobwebWalk(m, look, picture, canvas) && drawGraphOfF(m, look, picture, columns, canvas);
         // The diagonal must show on the plot's own background, whatever it is.
-        float diagonalColor[3];
-        contrastingColor(d.background.data(), diagonalColor);
-        inkColor(diagonalColor);
-        const double low = std::max(picture.xmn, picture.ymn);
-        const double high = std::min(picture.xmx, picture.ymx);
-        drawLine(picture, vect{low, low}, vect{high, high});
+        onDrawingThread([background = d.background, picture] {
+          float diagonalColor[3];
+          contrastingColor(background.data(), diagonalColor);
+          inkColor(diagonalColor);
+          const double low = std::max(picture.xmn, picture.ymn);
+          const double high = std::min(picture.xmx, picture.ymx);
+          drawLine(picture, vect{low, low}, vect{high, high});
+        });
         break;
       }
       case core::PlotType::bifurcation: done = drawBifurcation(m, look, picture, columns, canvas); break;
@@ -501,9 +546,12 @@ bool drawContent(const core::PlotDescription& d, const core::PixelGrid& picture,
     }
   }
   const bool tongues = d.plotType == core::PlotType::plane && point.kind == core::PlaneKind::tongues;
-  if (d.axes) drawAxes(picture, axisLabels(d.plotType, tongues), scale);
-  if (d.plotType == core::PlotType::plane && d.axes) drawPlaneKey(point.kind, picture, scale);
-  if (d.square) drawUnitSquare(picture);
+  onDrawingThread([axes = d.axes, square = d.square, plane = d.plotType == core::PlotType::plane,
+                   labels = axisLabels(d.plotType, tongues), kind = point.kind, picture, scale] {
+    if (axes) drawAxes(picture, labels, scale);
+    if (plane && axes) drawPlaneKey(kind, picture, scale);
+    if (square) drawUnitSquare(picture);
+  });
   return done;
 }
 

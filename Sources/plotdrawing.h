@@ -21,14 +21,44 @@
 #include "core/plotdescription.h"
 #include "core/ticks.h"
 
+// A drawing's OpenGL work is done on the thread whose context is current,
+// the main thread. A drawing computed on a worker thread records that work
+// instead (each batch of vertices, each line, each stop report), and the
+// main thread does it later in the same order, so that the picture is the
+// same pixel for pixel.
+class DrawingRecorder {
+ public:
+  virtual ~DrawingRecorder() = default;
+  virtual void record(std::function<void()> draw) = 0;
+};
+// While it lives, the calling thread's drawing work goes to `recorder`.
+class RecordDrawing {
+ public:
+  explicit RecordDrawing(DrawingRecorder& recorder);
+  ~RecordDrawing();
+  RecordDrawing(const RecordDrawing&) = delete;
+  RecordDrawing& operator=(const RecordDrawing&) = delete;
+
+ private:
+  DrawingRecorder* previous_;
+};
+// The recorder of the calling thread, or null where drawing is done at once.
+DrawingRecorder* drawingRecorder();
+// Does `draw` now, or records it on a thread that records.
+void onDrawingThread(std::function<void()> draw);
+
 // Where a drawing goes. The current context shows the grid's whole picture,
 // one unit a pixel with y down, and has the label fonts.
 class PlotCanvas {
  public:
   virtual ~PlotCanvas() = default;
   // The pace of one computation whose calls of f make `stepsPerCall` single
-  // steps; drawPending sends what waits to be drawn before a present.
-  virtual std::unique_ptr<core::Pace> pace(int32_t stepsPerCall, std::function<void()> drawPending) = 0;
+  // steps; drawPending sends what waits to be drawn before a present, and
+  // fractionDone says how much of the computation is done (0 to 1).
+  virtual std::unique_ptr<core::Pace> pace(int32_t stepsPerCall, std::function<void()> drawPending,
+                                           std::function<double()> fractionDone) = 0;
+  // How much of a plane's rows is done (0 to 1), as they come.
+  virtual void progress(double fraction) { (void)fraction; }
   // Whether a plane's rows are to stop (looked at between rows).
   virtual bool stopRequested() = 0;
   // Whether anyone sees the picture while it is drawn, and showing it so far.

@@ -27,7 +27,7 @@ constexpr long long kBandBytes = 256LL << 20;
 
 }  // namespace
 
-std::unique_ptr<core::Pace> QuietCanvas::pace(int32_t stepsPerCall, std::function<void()>) {
+std::unique_ptr<core::Pace> QuietCanvas::pace(int32_t stepsPerCall, std::function<void()>, std::function<double()>) {
   return std::make_unique<SweepPace>(stepsPerCall);
 }
 

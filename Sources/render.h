@@ -111,7 +111,8 @@ bool renderPictureAndData(const core::PlotDescription& description, int width, i
 // for pictures made for a file; Command-period still stops it.
 class QuietCanvas : public PlotCanvas {
  public:
-  std::unique_ptr<core::Pace> pace(int32_t stepsPerCall, std::function<void()> drawPending) override;
+  std::unique_ptr<core::Pace> pace(int32_t stepsPerCall, std::function<void()> drawPending,
+                                   std::function<double()> fractionDone) override;
   bool stopRequested() override;
   bool shown() const override { return false; }
   void present() override {}

@@ -2,13 +2,16 @@
 #include "saveas.h"
 
 #include <cctype>
+#include <memory>
 #include <vector>
 
 #include "../common/utilities.h"
 #include "export.h"
 #include "outputfile.h"
+#include "plotjob.h"
 #include "render.h"
 #include "text.h"
+#include "windowcanvas.h"
 #include "windows.h"
 
 namespace {
@@ -118,19 +121,38 @@ void exportDataAs() {
   if (NavAskSaveFile("Export Data As", "plot.csv", {"CSV table (*.csv)"}, path, kind) != noErr) return;
   path = withSuffix(path, "csv");
   std::string error;
-  OutputFile file;
-  if (!file.open(path, error)) {
+  auto file = std::make_shared<OutputFile>();
+  if (!file->open(path, error)) {
     tell(error);
     return;
   }
-  switch (writePlotData(*plot, file.stream())) {
-    case DataOutcome::written: break;
-    case DataOutcome::stopped:
-      // A FIFO or a device has had the rows so far; a file is left as it was.
-      printToText(file.direct() ? "Export stopped: the rows so far were written"
-                                : "Export stopped: nothing was written");
-      return;
-    case DataOutcome::failed: tell(file.failure()); return;
-  }
-  if (!file.commit(error)) tell(error);
+  // The rows are computed and written beside the event loop; the file is
+  // the worker's until the job ends, then committed here or left as it was.
+  const core::PlotDescription d = describePlot(*plot);
+  const core::PixelGrid grid = gridOf(*plot);
+  const long long rows = core::dataRowCount(d, grid) + 1;  // and the header
+  auto outcome = std::make_shared<DataOutcome>(DataOutcome::failed);
+  auto write = [d, grid, rows, file, outcome](PlotCanvas& canvas) {
+    long long lines = 0;
+    std::FILE* counted = countingLines(file->stream(), lines);
+    if (counted == nullptr) return;
+    const std::unique_ptr<core::Pace> pace = canvas.pace(
+        d.plotType == core::PlotType::plane ? 1 : d.n, {}, [&lines, rows] { return double(lines) / double(rows); });
+    *outcome = writeDescriptionData(d, grid, counted, *pace);
+    if (std::fclose(counted) != 0 && *outcome == DataOutcome::written) *outcome = DataOutcome::failed;
+  };
+  auto ended = [file, outcome] {
+    std::string error;
+    switch (*outcome) {
+      case DataOutcome::written: break;
+      case DataOutcome::stopped:
+        // A FIFO or a device has had the rows so far; a file is left as it was.
+        printToText(file->direct() ? "Export stopped: the rows so far were written"
+                                   : "Export stopped: nothing was written");
+        return;
+      case DataOutcome::failed: tell(file->failure()); return;
+    }
+    if (!file->commit(error)) tell(error);
+  };
+  startExportJob(*plot, write, ended);
 }

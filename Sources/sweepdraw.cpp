@@ -2,8 +2,10 @@
 #include "sweepdraw.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "plotdrawing.h"
 #include "plotink.h"
 #include "sweep.h"
 
@@ -16,8 +18,18 @@ VertexBatch::VertexBatch(GLenum mode, const float* color) : mode_(mode), colored
 void VertexBatch::flush() {
   const GLsizei count = GLsizei(xy_.size() / 2);
   if (count == 0 || (mode_ == GL_LINE_STRIP && count < 2)) return;
-  if (!colored_) inkColor(color_);
-  inkVertices(mode_, xy_.data(), count, colored_ ? rgb_.data() : nullptr);
+  if (DrawingRecorder* recorder = drawingRecorder()) {
+    // A worker's batch: its vertices go to the main thread as they are.
+    std::array<GLfloat, 3> color{color_[0], color_[1], color_[2]};
+    recorder->record([mode = mode_, colored = colored_, color, xy = xy_, rgb = rgb_] {
+      if (!colored) inkColor(color.data());
+      inkVertices(mode, xy.data(), GLsizei(xy.size() / 2), colored ? rgb.data() : nullptr);
+      clearUpperVectorState();
+    });
+  } else {
+    if (!colored_) inkColor(color_);
+    inkVertices(mode_, xy_.data(), count, colored_ ? rgb_.data() : nullptr);
+  }
   clearUpperVectorState();
   if (mode_ == GL_LINE_STRIP) {
     // The next batch goes on from the last vertex.
@@ -199,6 +211,7 @@ CobwebStaircase::CobwebStaircase(const core::PixelGrid& grid, const float* color
 
 void CobwebStaircase::handOn() {
   batch_.flush();
-  inkFlush();
+  // A worker's segments reach the rasterizer when the main thread draws them.
+  if (drawingRecorder() == nullptr) inkFlush();
   sent_ = 0;
 }

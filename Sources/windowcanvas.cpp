@@ -11,7 +11,8 @@
 #include "text.h"
 #include "windows.h"
 
-std::unique_ptr<core::Pace> WindowCanvas::pace(int32_t stepsPerCall, std::function<void()> drawPending) {
+std::unique_ptr<core::Pace> WindowCanvas::pace(int32_t stepsPerCall, std::function<void()> drawPending,
+                                               std::function<double()>) {
   SweepPace::Present present;
   if (shown()) {
     present = [drawPending = std::move(drawPending)] {

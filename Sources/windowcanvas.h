@@ -9,7 +9,8 @@
 class WindowCanvas : public PlotCanvas {
  public:
   explicit WindowCanvas(WindowPtr window) : window_(window) {}
-  std::unique_ptr<core::Pace> pace(int32_t stepsPerCall, std::function<void()> drawPending) override;
+  std::unique_ptr<core::Pace> pace(int32_t stepsPerCall, std::function<void()> drawPending,
+                                   std::function<double()> fractionDone) override;
   bool stopRequested() override;
   bool shown() const override;
   void present() override;

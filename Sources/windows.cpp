@@ -8,6 +8,7 @@
 #include "../common/utilities.h"
 #include "../maps.h"
 #include "events.h"
+#include "plotjob.h"
 #include "text.h"
 #include "viewhistory.h"
 
@@ -238,6 +239,7 @@ void eraseWindow(WindowPtr theW) {
   if (theW == output) {
     eraseOutput();
   } else if (PlotData* data = GetPlotData(theW)) {
+    stopPlotWork(*data);
     data->setDrawable();
     glClear(GL_COLOR_BUFFER_BIT);
     display();
@@ -254,6 +256,8 @@ void GetLocalWindowBounds(WindowPtr theW, Rect& aRect) { GetPortBounds(GetWindow
 
 void requestUpdate(WindowPtr theW) {
   if (theW == nullptr) return;
+  // The plot changed: what its redraw computes is out of date.
+  if (PlotData* data = GetPlotData(theW)) stopPlotWork(*data);
   Rect bounds;
   GetLocalWindowBounds(theW, bounds);
   InvalWindowRect(theW, &bounds);
@@ -266,7 +270,10 @@ void upDatePlot(WindowPtr theW) {
   Rect bounds;
   GetLocalWindowBounds(theW, bounds);
   data->applyBackground();
-  data->draw(bounds);
+  // A shown window's redraw goes on beside the event loop; a hidden one's
+  // (pictures), or one without the loop to take its news, is drawn at once.
+  if (IsWindowVisible(theW) && eventLoopRunning()) data->drawBeside(bounds);
+  else data->draw(bounds);
   isglError();
   // The watch stays until the cursor is chosen again for where the mouse is.
   SetPortWindowPort(theW);

@@ -5,6 +5,7 @@
 #include "Appearance.h"
 #include "AppleEvents.h"
 #include "AppleHelp.h"
+#include "BackgroundWork.h"
 #include "Bundles.h"
 #include "CarbonEvents.h"
 #include "ColorPicker.h"

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "AppleEvents.h"
+#include "BackgroundWork.h"
 #include "Frontend.h"
 #include "internal/EventQueue.h"
 #include "internal/Hooks.h"
@@ -112,19 +113,24 @@ void waitForInputWhen(bool mainLoopIdle, int timeoutMs) {
   // wait is a modal state that must not hold it back.
   auto pumpNow = [mainLoopIdle](int ms) { mainLoopIdle ? frontend().pump(ms) : pumpFrontend(ms); };
   pumpNow(0);
-  if (hasInput() || (mainLoopIdle && quitRequested)) return;
+  // News of background work is taken by the main loop before it is idle.
+  auto pending = [mainLoopIdle] {
+    return hasInput() || (mainLoopIdle && (quitRequested || BackgroundNewsPending()));
+  };
+  if (pending()) return;
   // Windows are fitted to a changed desktop here, between two events, where
   // the program draws nothing; the update events that follow come first.
   if (mainLoopIdle && fitWindowsToDesktop()) return;
   if (events().idleHook) {
     events().idleHook(mainLoopIdle);
     if (!mainLoopIdle) deliverQuitRequest();
-    if (hasInput() || (mainLoopIdle && quitRequested)) return;
+    if (pending()) return;
   }
   if (events().virtualClock && events().idleHook) {
     // Scripted runs never sleep: time passes only as the program waits.
     advanceVirtualTicks(UInt32(timeoutMs * 60 / 1000));
-    return;
+    // Background work that the script waits for wakes the loop itself.
+    if (!(mainLoopIdle && BackgroundWorkAwaited())) return;
   }
   pumpNow(timeoutMs);
 }

@@ -123,6 +123,9 @@ class FrontendAutomation {
   // The status line's text and its message as they show; empty when none.
   virtual std::string statusText() const = 0;
   virtual std::string statusMessage() const = 0;
+  // The status line's progress indicator as it shows ("42%"); empty when
+  // it is hidden.
+  virtual std::string statusProgress() const { return std::string(); }
   // How many times the program has beeped.
   virtual int beepCount() const = 0;
   // Sends the application window the window system's close request, as a
@@ -164,6 +167,12 @@ class Frontend {
   // goes by itself after a few seconds. A front end without one drops them.
   virtual void setStatusText(const std::string&) {}
   virtual void showStatusMessage(const std::string&) {}
+  // The progress of background work in the status line, in percent done;
+  // a negative value hides it.
+  virtual void setProgress(int percent) { (void)percent; }
+  // Any thread: a pump waiting for events returns soon. Wakes that come
+  // while one is pending are one.
+  virtual void wake() {}
   // The mouse wheel turned at a desktop point by angleDelta eighths of a
   // degree (120 a notch, away from the person positive), as the window
   // system brings it to the desktop.

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "BackgroundWork.h"
 #include "Events.h"
 #include "internal/EventQueue.h"
 #include "internal/Hooks.h"
@@ -199,7 +200,11 @@ long MenuSelect(Point startPt) {
     menu = menus[size_t(index)];
     tb::frontend().highlightMenu(index);
     tb::frontend().openMenu(index, withSubmenus(*menu), fromKeyboard || stepped);
-    while (tb::frontend().menuOpen()) tb::waitForDialog(50);
+    // Work beside the event loop goes on, and its rows show, while the menu is down.
+    while (tb::frontend().menuOpen()) {
+      tb::waitForDialog(50);
+      HandleNewsInMenu();
+    }
     const int step = tb::frontend().menuStep();
     if (step == 0 || tb::frontend().menuChoice() != 0) break;
     index = int((size_t(index) + menus.size() + size_t(step)) % menus.size());

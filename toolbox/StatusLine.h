@@ -8,3 +8,6 @@
 void SetStatusText(const char* utf8);
 // A short message beside it, shown for a few seconds or until the next one.
 void ShowStatusMessage(const char* utf8);
+// The progress of background work beside them: the fraction done, from 0
+// to 1, shown in percent; a negative fraction hides it.
+void SetStatusProgress(double fraction);

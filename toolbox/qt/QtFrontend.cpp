@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcutEvent>
 #include <QSocketNotifier>
@@ -155,6 +156,21 @@ QCursor zoomCursor(bool zoomIn) {
   return QCursor(pixmap, 9, 9);
 }
 
+// An object of the main thread that the wakes of other threads are posted
+// to: its event ends the pump's wait.
+class Waker : public QObject {
+ public:
+  explicit Waker(std::atomic<bool>& pending) : pending_(pending) {}
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    pending_.store(false);
+    return true;
+  }
+
+ private:
+  std::atomic<bool>& pending_;
+};
+
 }  // namespace
 
 Frontend& frontend() { return *gFrontend; }
@@ -172,6 +188,7 @@ QtFrontend::QtFrontend(const LaunchOptions& options) : window_(new MainWindow) {
   window_->setCentralWidget(desktop_);
   desktopFixed_ = options.desktopFixed;
   makeStatusLine(!options.desktopFixed);
+  waker_ = std::make_unique<Waker>(wakePending_);
   if (options.desktopFixed) {
     // Scripts and tests: the desktop has exactly the size asked for.
     window_->resize(options.desktopWidth, options.desktopHeight);
@@ -212,6 +229,15 @@ void QtFrontend::makeStatusLine(bool resizable) {
   statusMessage_ = new QLabel;
   statusMessage_->setTextFormat(Qt::PlainText);
   bar->addPermanentWidget(statusMessage_);
+  progress_ = new QProgressBar;
+  progress_->setRange(0, 100);
+  progress_->setFormat("%p%");
+  progress_->setMaximumWidth(160);
+  // No taller than the texts: the status line keeps its height, and the
+  // desktop its size, whether or not work runs.
+  progress_->setFixedHeight(statusMessage_->sizeHint().height());
+  progress_->hide();
+  bar->addPermanentWidget(progress_);
   statusMessageTimer_ = new QTimer(window_.get());
   statusMessageTimer_->setSingleShot(true);
   QObject::connect(statusMessageTimer_, &QTimer::timeout, [this]() { statusMessage_->clear(); });
@@ -236,6 +262,25 @@ bool QtFrontend::resizeDesktop(int width, int height) {
   const int extraWidth = window_->width() - desktop_->width();
   window_->resize(width + extraWidth, height + extraHeight);
   return true;
+}
+
+void QtFrontend::setProgress(int percent) {
+  if (percent < 0) {
+    progress_->hide();
+    return;
+  }
+  progress_->setValue(std::min(percent, 100));
+  progress_->show();
+}
+
+std::string QtFrontend::statusProgress() const {
+  if (progress_->isHidden()) return std::string();
+  return std::to_string(progress_->value()) + "%";
+}
+
+void QtFrontend::wake() {
+  if (wakePending_.exchange(true)) return;
+  QCoreApplication::postEvent(waker_.get(), new QEvent(QEvent::User));
 }
 
 std::string QtFrontend::statusText() const { return statusText_->text().toStdString(); }

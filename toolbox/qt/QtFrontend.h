@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
+#include <atomic>
 #include <memory>
 
 #include "../Frontend.h"
@@ -18,6 +19,8 @@ class QFileDialog;
 class QTimer;
 class QAction;
 class QLabel;
+class QObject;
+class QProgressBar;
 
 namespace tb {
 
@@ -41,6 +44,9 @@ class QtFrontend : public Frontend, public FrontendAutomation {
   std::string statusText() const override;
   bool resizeDesktop(int width, int height) override;
   std::string statusMessage() const override;
+  void setProgress(int percent) override;
+  std::string statusProgress() const override;
+  void wake() override;
   void setCursor(CursorShape shape) override;
   CursorShape cursor() const override { return cursor_; }
   void setMenuBar(const std::vector<MenuModel>& menus) override;
@@ -101,6 +107,10 @@ class QtFrontend : public Frontend, public FrontendAutomation {
   DesktopWidget* desktop_ = nullptr;
   QLabel* statusText_ = nullptr;
   QLabel* statusMessage_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  // Receives the wakes of other threads; a wake is pending until it has.
+  std::unique_ptr<QObject> waker_;
+  std::atomic<bool> wakePending_{false};
   QTimer* statusMessageTimer_ = nullptr;
   QPointer<QWidget> pressedWidget_;  // the control widget that took the last press
   std::vector<QAction*> titles_;

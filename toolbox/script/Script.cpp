@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <sstream>
 
+#include "../BackgroundWork.h"
 #include "../Frontend.h"
 #include "../Process.h"
 #include "../TextUtils.h"
@@ -201,9 +202,17 @@ bool releaseButton(int line) {
   return answer(line, {up.c_str()});
 }
 
+void onWorking();
+
 void onIdle(bool mainLoopIdle) {
   Driver& d = driver();
   if (d.finished || d.running) return;
+  // Background work counts as the program working, unless the script holds
+  // it: then the program is as idle as its event loop.
+  if (mainLoopIdle && BackgroundWorkAwaited()) {
+    onWorking();
+    return;
+  }
   d.running = true;
   d.context.phase = phaseNow(mainLoopIdle);
   for (;;) {
@@ -259,8 +268,8 @@ void onIdle(bool mainLoopIdle) {
   d.running = false;
 }
 
-// The program works without waiting for input: steps that post no input
-// and read nothing may run, and Command-period, which a person presses
+// The program works without waiting for input, or its background work
+// runs: steps that post no input and read nothing may run, and Command-period, which a person presses
 // during a long redraw and the program sees at its next look at the
 // keyboard. Nothing times out here: the work is the program's, not a
 // missed moment.

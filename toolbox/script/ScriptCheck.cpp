@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "../BackgroundWork.h"
 #include "../Frontend.h"
 #include "../TextUtils.h"
 #include "StateReaders.h"
@@ -543,6 +544,18 @@ std::function<Outcome(Context&)> parseExpectCommand(Line& line, bool& endsProgra
     return [](Context& context) {
       if (context.phase == Phase::Idle) return Outcome::fail("the program to have ended", "it still running");
       return Outcome::notNow();
+    };
+  }
+  if (line.accept("work")) {
+    // Read in any state: while a menu is down or an alert is open too.
+    const std::string wanted = line.word("running or none");
+    if (!line.failed() && wanted != "running" && wanted != "none") line.fail("work is running or none, not " + wanted);
+    return [wanted](Context& context) {
+      const int count = BackgroundWorkCount();
+      if ((count > 0) == (wanted == "running")) return Outcome::done();
+      // Work that is not held ends by itself: `expect work none` waits.
+      if (context.phase == Phase::Working || (wanted == "none" && BackgroundWorkAwaited())) return Outcome::notNow();
+      return Outcome::fail("work " + wanted, count > 0 ? std::to_string(count) + " running" : "none running");
     };
   }
   if (line.accept("state")) {

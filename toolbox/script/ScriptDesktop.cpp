@@ -79,6 +79,15 @@ std::function<Outcome(Context&)> parseDesktopExpect(Line& line) {
   }
   if (line.accept("item")) return parseItemExpect(line);
   line.accept("status");
+  if (line.accept("progress")) {
+    std::string expected = line.text("the progress shown (\"42%\", or \"\" for none)");
+    return whenReadable([=]() {
+      FrontendAutomation* fe = frontend().automation();
+      std::string found = fe == nullptr ? std::string() : fe->statusProgress();
+      if (found == expected) return Outcome::done();
+      return Outcome::fail("status progress " + quote(expected), quote(found));
+    });
+  }
   const bool message = line.accept("message");
   const bool part = line.accept("contains");
   std::string expected = line.text(message ? "the status message" : "the status line's text");

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "../BackgroundWork.h"
 #include "../Events.h"
 #include "../Frontend.h"
 #include "../internal/EventQueue.h"
@@ -225,6 +226,20 @@ std::function<Outcome(Context&)> parseQuit(Line& line) {
   };
 }
 
+// `work hold` and `work release`: background work waits at its next
+// check-in until released, so that a script acts while a computation is
+// surely in progress; `expect work running|none` reads whether one is.
+std::function<Outcome(Context&)> parseWork(Line& line) {
+  const std::string what = line.word("hold or release");
+  if (!line.failed() && what != "hold" && what != "release") line.fail("work is held or released, not " + what);
+  const bool hold = what == "hold";
+  return [hold](Context&) {
+    HoldBackgroundWork(hold);
+    // Released work runs again: the steps that follow wait for it.
+    return hold ? Outcome::done() : Outcome::yield();
+  };
+}
+
 std::string trimmed(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
@@ -283,6 +298,8 @@ void parseStep(Line& line, Step& step, int& copies) {
     step.run = parseTolerant(line);
   } else if (command == "quit") {
     step.run = parseQuit(line);
+  } else if (command == "work") {
+    step.run = parseWork(line);
   } else if (!line.failed()) {
     line.fail("unknown command " + command);
   }
