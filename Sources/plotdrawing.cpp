@@ -453,25 +453,12 @@ ScaleLayout scaleLayout(const core::PlotDescription& d, int width, int height, d
   return s;
 }
 
-bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas,
-              double scale) {
-  const ScaleLayout s = d.scale ? scaleLayout(d, picture.width, picture.height, scale) : ScaleLayout{};
-  if (s.width < 16 || s.height < 16) return drawContent(d, picture, area, canvas, scale);
-  inkClear(d.background.data());
-  // The content in its own rectangle: moved there, and cut at its edges.
-  const core::PixelGrid inner = core::pixelGrid(d.xmn, d.xmx, d.ymn, d.ymx, s.width, s.height);
-  inkBeginInset(picture.width, picture.height, s.left, s.top, s.width, s.height);
-  const Rect innerArea{short(std::clamp(area.top - s.top, 0, s.height)),
-                       short(std::clamp(area.left - s.left, 0, s.width)),
-                       short(std::clamp(area.bottom - s.top, 0, s.height)),
-                       short(std::clamp(area.right - s.left, 0, s.width))};
-  bool done = true;
-  if (innerArea.bottom > innerArea.top && innerArea.right > innerArea.left)
-    done = drawContent(d, inner, innerArea, canvas, scale);
-  inkEndInset();
+namespace {
 
-  // The frame just outside the content, in a colour that shows on the
-  // background; ticks out of its left and bottom edges.
+// The scale's frame just outside the content, in a colour that shows on the
+// background; ticks out of its left and bottom edges, their numbers and the
+// axes' names.
+void drawScaleFrame(const core::PlotDescription& d, const ScaleLayout& s, const core::PixelGrid& inner, double scale) {
   float ink[3];
   contrastingColor(d.background.data(), ink);
   inkInvert(false);
@@ -501,6 +488,31 @@ bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, co
   const char x[2] = {names.x, '\0'}, y[2] = {names.y, '\0'};
   inkText(l + s.width / 2 - scaled(4, scale), numbersV + gap + text, x, names.xFont);
   inkText(scaled(2, scale), t + s.height / 2 + scaled(4, scale), y, names.yFont);
+}
+
+}  // namespace
+
+bool drawPlot(const core::PlotDescription& d, const core::PixelGrid& picture, const Rect& area, PlotCanvas& canvas,
+              double scale) {
+  const ScaleLayout s = d.scale ? scaleLayout(d, picture.width, picture.height, scale) : ScaleLayout{};
+  if (s.width < 16 || s.height < 16) return drawContent(d, picture, area, canvas, scale);
+  // The content in its own rectangle (a deep view's columns too): moved
+  // there, and cut at its edges. On a worker, the drawing goes to the main
+  // thread in this order.
+  const core::PixelGrid inner = core::pixelGridOf(d, s.width, s.height);
+  onDrawingThread([background = d.background, width = picture.width, height = picture.height, s] {
+    inkClear(background.data());
+    inkBeginInset(width, height, s.left, s.top, s.width, s.height);
+  });
+  const Rect innerArea{short(std::clamp(area.top - s.top, 0, s.height)),
+                       short(std::clamp(area.left - s.left, 0, s.width)),
+                       short(std::clamp(area.bottom - s.top, 0, s.height)),
+                       short(std::clamp(area.right - s.left, 0, s.width))};
+  bool done = true;
+  if (innerArea.bottom > innerArea.top && innerArea.right > innerArea.left)
+    done = drawContent(d, inner, innerArea, canvas, scale);
+  onDrawingThread([] { inkEndInset(); });
+  onDrawingThread([d, s, inner, scale] { drawScaleFrame(d, s, inner, scale); });
   return done;
 }
 

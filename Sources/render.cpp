@@ -187,7 +187,7 @@ bool pictureFormatOf(const std::string& path, PictureFormat& format) {
 bool renderVectorPicture(const core::PlotDescription& d, int width, int height, tb::VectorFormat format,
                          PlotCanvas& canvas, std::vector<char>& bytes, std::string& error, const PictureStyle& style) {
   tb::VectorPicture picture(format, width, height, style.dotsPerInch, "Vantor plot", core::toText(d));
-  const core::PixelGrid grid = core::pixelGrid(d.xmn, d.xmx, d.ymn, d.ymx, width, height);
+  const core::PixelGrid grid = core::pixelGridOf(d, width, height);
   // OpenGL draws the same picture alongside, in one framebuffer when it
   // fits one: the marks that invert take the pixels beneath from it. A
   // larger picture goes without, its recorder's own raster copy standing

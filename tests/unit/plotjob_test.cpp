@@ -63,9 +63,13 @@ TEST(PlotJobTest, ARedrawOnAWorkerDrawsTheSynchronousPicture) {
       {"exit time", described(6, core::PlotType::exitTime, 5000)},
       {"plane", described(1, core::PlotType::plane, 300)},
       {"tongues", core::defaultDescription(7, core::PlotType::plane, std::nullopt, core::PlaneKind::tongues)},
+      {"bifurcation with its scale", described(1, core::PlotType::bifurcation, 20000)},
+      {"plane with its scale", described(1, core::PlotType::plane, 300)},
   };
   cases[3].d.fit = true;
   cases[6].d.plane.pattern = "AABAB";
+  cases[8].d.scale = true;
+  cases[9].d.scale = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlotData* plot = openHiddenPlot(c.d, kWidth, kHeight);
@@ -77,9 +81,9 @@ TEST(PlotJobTest, ARedrawOnAWorkerDrawsTheSynchronousPicture) {
     const QImage synchronous = contentOf(*plot);
 
     GetWindowPort(plot->window())->image.fill(qRgb(255, 0, 255));
-    core::PlotDescription d = describePlot(*plot);
-    d.scale = false;
-    const core::PixelGrid grid = gridOf(*plot);
+    // What drawBeside hands its job.
+    const core::PlotDescription d = describePlot(*plot);
+    const core::PixelGrid grid = windowGridOf(*plot);
     plot->applyBackground();
     PlotJob job([d, grid, bounds](PlotCanvas& canvas) { drawPlot(d, grid, bounds, canvas); });
     job.start();
