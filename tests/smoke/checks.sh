@@ -8,11 +8,31 @@
 # false, with Xvfb's own words in WORK/xvfb.log, when it did not start.
 # usage: start_xvfb WORK
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1100x820x24 -nolisten tcp 3>"$1/display" >"$1/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1100x820x24 -nolisten tcp -noreset 3>"$1/display" >"$1/xvfb.log" 2>&1 &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.05; done
   display=":$(head -n1 "$1/display" 2>/dev/null)"
-  [ "$display" != ":" ]
+  [ "$display" != ":" ] || return 1
+  # The display named must also take a client before Vantor is started on
+  # it: a server that named it and then failed would otherwise look like
+  # Vantor's fault.
+  for _ in $(seq 100); do
+    xdpyinfo -display "$display" >/dev/null 2>&1 && return 0
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+  done
+  echo "Xvfb named $display but took no client there" >>"$1/xvfb.log"
+  return 1
+}
+
+# Ends the Xvfb that start_xvfb started and waits until it is gone, so that
+# no test that follows meets a server still closing its display's sockets.
+# usage: stop_xvfb
+stop_xvfb() {
+  [ -n "${xvfb:-}" ] || return 0
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  xvfb=""
 }
 
 # Pixels of one colour in the screenshot FILE.

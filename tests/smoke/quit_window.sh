@@ -11,7 +11,7 @@ vantor="$1"
 source "$(dirname "$0")/checks.sh"
 work="$(mktemp -d)"
 xvfb=""
-trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_xvfb; rm -rf "$work"' EXIT
 
 start_xvfb "$work" || { echo "quit_window: expected Xvfb to start, found: $(cat "$work/xvfb.log")"; exit 1; }
 

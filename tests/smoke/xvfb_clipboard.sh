@@ -11,11 +11,13 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/checks.sh"
 work="$(mktemp -d)"
 peer="" app="" xvfb=""
-trap 'kill $peer "$app" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $peer "$app" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
 
 fail() {
   echo "clipboard: $*"
   cat "$work/app.log" 2>/dev/null
+  echo "Xvfb's log:"
+  cat "$work/xvfb.log" 2>/dev/null
   exit 1
 }
 

@@ -8,7 +8,7 @@ set -uo pipefail
 source "$(dirname "$0")/checks.sh"
 vantor="$1"
 work="$(mktemp -d)"
-trap 'kill "$app" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill "$app" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
 
 start_xvfb "$work" || { echo "smoke: expected Xvfb to start, found: $(cat "$work/xvfb.log")"; exit 1; }
 
