@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "picture_difference.h"
 #include "Sources/describeplot.h"
 #include "Sources/plotjob.h"
 #include "Sources/render.h"
@@ -22,21 +23,6 @@
 namespace {
 
 QImage contentOf(PlotData& plot) { return GetWindowPort(plot.window())->image.copy(); }
-
-std::string firstDifference(const QImage& expected, const QImage& found) {
-  if (expected.size() != found.size()) return "another size";
-  for (int v = 0; v < expected.height(); ++v) {
-    for (int h = 0; h < expected.width(); ++h) {
-      const QRgb a = expected.pixel(h, v) | 0xFF000000u;
-      const QRgb b = found.pixel(h, v) | 0xFF000000u;
-      if (a != b) {
-        return "pixel (" + std::to_string(h) + ", " + std::to_string(v) + ") " + QColor(b).name().toStdString() +
-               " instead of " + QColor(a).name().toStdString();
-      }
-    }
-  }
-  return "";
-}
 
 core::PlotDescription described(int family, core::PlotType type, int t, bool shade = false) {
   core::PlotDescription d = core::defaultDescription(family, type);

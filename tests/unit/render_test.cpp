@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "picture_difference.h"
 #include "Sources/describeplot.h"
 #include "Sources/render.h"
 #include "Sources/renderargs.h"
@@ -20,25 +21,6 @@
 namespace {
 
 QImage contentOf(PlotData& plot) { return GetWindowPort(plot.window())->image.copy(); }
-
-// The first pixel where two pictures differ, as text; empty when equal.
-std::string firstDifference(const QImage& expected, const QImage& found) {
-  if (expected.size() != found.size()) {
-    return "size " + std::to_string(found.width()) + "x" + std::to_string(found.height()) + " instead of " +
-           std::to_string(expected.width()) + "x" + std::to_string(expected.height());
-  }
-  for (int v = 0; v < expected.height(); ++v) {
-    for (int h = 0; h < expected.width(); ++h) {
-      const QRgb a = expected.pixel(h, v) | 0xFF000000u;
-      const QRgb b = found.pixel(h, v) | 0xFF000000u;
-      if (a != b) {
-        return "pixel (" + std::to_string(h) + ", " + std::to_string(v) + ") " + QColor(b).name().toStdString() +
-               " instead of " + QColor(a).name().toStdString();
-      }
-    }
-  }
-  return {};
-}
 
 const plotEnum kTypes[] = {cobWebPlot, bifurcationPlot, densityPlot, lyapunovPlot, exitTimePlot, planePlot};
 

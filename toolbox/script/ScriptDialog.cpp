@@ -111,6 +111,17 @@ Outcome dialogOrWhy(Context& context, WindowRef& dialog) {
   return Outcome::notNow();
 }
 
+// The open dialog's field, or why there is none.
+Outcome fieldOrWhy(Context& context, const FieldSelector& field, ControlRef& f) {
+  f = nullptr;
+  WindowRef dialog = nullptr;
+  Outcome why = dialogOrWhy(context, dialog);
+  if (dialog == nullptr || why.kind != Outcome::Done) return why;
+  std::string found;
+  f = findField(dialog, field, found);
+  return f == nullptr ? Outcome::fail(field.describe(), found) : Outcome::done();
+}
+
 WindowRef frontSheet() {
   for (WindowRecord* w : windowManager().windows) {
     if (w->visible && isSheet(w)) return w;
@@ -207,12 +218,9 @@ std::function<Outcome(Context&)> parseDialogCommand(const std::string& command, 
     parseField(line, field);
     std::string text = line.text("the field's new text");
     return [field, text](Context& context) {
-      WindowRef dialog = nullptr;
-      Outcome why = dialogOrWhy(context, dialog);
-      if (dialog == nullptr || why.kind != Outcome::Done) return why;
-      std::string found;
-      ControlRef f = findField(dialog, field, found);
-      if (f == nullptr) return Outcome::fail(field.describe(), found);
+      ControlRef f = nullptr;
+      Outcome why = fieldOrWhy(context, field, f);
+      if (f == nullptr) return why;
       if (widgetKind(f) == WidgetKind::PopupButton)
         return Outcome::fail(field.describe() + " a text field", "a choice");
       auto* edit = qobject_cast<QLineEdit*>(controlWidget(f));
@@ -228,12 +236,9 @@ std::function<Outcome(Context&)> parseDialogCommand(const std::string& command, 
     parseField(line, field);
     std::string item = line.text("the item to choose");
     return [field, item](Context& context) {
-      WindowRef dialog = nullptr;
-      Outcome why = dialogOrWhy(context, dialog);
-      if (dialog == nullptr || why.kind != Outcome::Done) return why;
-      std::string found;
-      ControlRef f = findField(dialog, field, found);
-      if (f == nullptr) return Outcome::fail(field.describe(), found);
+      ControlRef f = nullptr;
+      Outcome why = fieldOrWhy(context, field, f);
+      if (f == nullptr) return why;
       if (widgetKind(f) != WidgetKind::PopupButton)
         return Outcome::fail(field.describe() + " a choice", "a text field");
       // The items as the pop-up lists them.
